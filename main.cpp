@@ -1,18 +1,26 @@
+#include "support/afile.h"
 #include "support/dialogboxes.h"
+#include "wizard/application.h"
+#include "wizard/programwindows.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include <exception>
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Samefold"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Samefold"));
-    InstallDialogBoxes();
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Samefold"));
-    window.resize(621, 402);
-    window.show();
-    return QApplication::exec();
+    SamefoldApplication application(argc, argv);
+    try {
+        InstallDialogBoxes();
+        // Its construction removes the failure log an earlier run left; it
+        // is never opened.
+        const AFile startup;
+        PrepareSettings();
+        ProgramWindows windows;
+        windows.main.show();
+        return SamefoldApplication::exec();
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    } catch (...) {
+        ShowException("");
+    }
+    return 1;
 }

@@ -1,5 +1,7 @@
 #include "results/deletionform.h"
 
+#include "support/windowplacement.h"
+
 #include "ui_deletionform.h"
 
 #include <QScreen>
@@ -16,10 +18,7 @@ TfrmDeletion::~TfrmDeletion() = default;
 
 void TfrmDeletion::ShowTopmost()
 {
-    const QRect area = centreOn != nullptr ? centreOn->frameGeometry() : screen()->availableGeometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(area.center());
-    move(frame.topLeft());
+    CentreWindow(*this, centreOn != nullptr ? centreOn->frameGeometry() : screen()->availableGeometry());
     show();
 }
 

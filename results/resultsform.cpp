@@ -5,6 +5,7 @@
 #include "results/gridlinedelegate.h"
 #include "support/boxes.h"
 #include "support/numbertext.h"
+#include "support/windowplacement.h"
 
 #include "ui_resultsform.h"
 
@@ -57,9 +58,7 @@ TfrmResults::TfrmResults(TfrmDeletion& deletionWindow, QWidget* parent)
     connect(ui->cmdSelectGroup, &QAction::triggered, this, &TfrmResults::cmdSelectGroupClick);
     connect(ui->mnuRemoveFromList, &QAction::triggered, this, &TfrmResults::mnuRemoveFromListClick);
 
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen()->availableGeometry().center());
-    move(frame.topLeft());
+    CentreWindow(*this, screen()->availableGeometry());
 }
 
 TfrmResults::~TfrmResults() = default;

@@ -22,6 +22,18 @@ bool AReg::OpenKey(HKEY root, const char* path, REGSAM access)
     return true;
 }
 
+bool AReg::CreateKey(HKEY root, const char* path, REGSAM access)
+{
+    Access = access;
+    HKEY opened = nullptr;
+    if (RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &opened, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    hKey = opened;
+    Closed = false;
+    return true;
+}
+
 bool AReg::ReadDword(const char* name, DWORD& value)
 {
     BYTE bytes[4] = {0, 0, 0, 0};

@@ -44,6 +44,8 @@ public:
 
     // Opens an existing key (never creates one).
     bool OpenKey(HKEY root, const char* path, REGSAM access);
+    // Opens a key, creating it first when it is missing.
+    bool CreateKey(HKEY root, const char* path, REGSAM access);
     // value is 0 unless the read succeeds; the stored type is not examined.
     bool ReadDword(const char* name, DWORD& value);
     bool WriteDword(const char* name, DWORD value);

@@ -1,0 +1,35 @@
+#include "wizard/application.h"
+
+#include "support/areg.h"
+#include "support/boxes.h"
+
+#include <exception>
+
+SamefoldApplication::SamefoldApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Samefold"));
+    setApplicationDisplayName(QStringLiteral("Samefold"));
+}
+
+bool SamefoldApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    } catch (...) {
+        ShowException("");
+    }
+    return false;
+}
+
+void ShowException(const char* what)
+{
+    ErrorBox(what, "Samefold");
+}
+
+void PrepareSettings()
+{
+    AReg settings;
+    settings.CreateKey(AReg::HKEY_CURRENT_USER, SettingsKeyPath, AReg::KEY_ALL_ACCESS);
+}

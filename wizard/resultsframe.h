@@ -1,0 +1,36 @@
+// The Results page, reached when a scan has finished: it opens the results
+// window or leads back to the start for another scan.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class TfrmMain;
+class TfrmResults;
+
+namespace Ui {
+class TframeResults;
+}
+
+class TframeResults : public QWidget {
+    Q_OBJECT
+
+public:
+    // results is only used once the person presses "Show Results", so it may
+    // be constructed after this page.
+    TframeResults(TfrmMain& wizard, TfrmResults& results, QWidget* parent = nullptr);
+    ~TframeResults() override;
+
+public slots:
+    // Shows the one results window, maximised, again after it was closed.
+    void cmdShowResultsClick();
+    // Back to the Welcome page when the person confirms; the lists stay
+    // until the next scan starts.
+    void cmdScanAgainClick();
+
+private:
+    std::unique_ptr<Ui::TframeResults> ui;
+    TfrmMain& wizard;
+    TfrmResults& results;
+};

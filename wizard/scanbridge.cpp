@@ -1,0 +1,83 @@
+#include "wizard/scanbridge.h"
+
+#include "results/resultsform.h"
+#include "wizard/scanframe.h"
+
+namespace {
+
+// The worker waits for a hand-over once this many entries are queued.
+constexpr std::size_t FullQueue = 1024;
+constexpr int HandOverInterval = 50;
+
+}  // namespace
+
+DesktopScanHost::DesktopScanHost(TframeScan& scanPage, TfrmResults& resultsWindow)
+    : page(scanPage), results(resultsWindow)
+{
+    handOverTimer.setInterval(HandOverInterval);
+    connect(&handOverTimer, &QTimer::timeout, this, &DesktopScanHost::HandOver);
+}
+
+void DesktopScanHost::RunOnInterfaceThread(const std::function<void()>& call)
+{
+    QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+}
+
+ScanSettings DesktopScanHost::ReadSettings()
+{
+    ScanSettings settings;
+    RunOnInterfaceThread([this, &settings] {
+        settings = page.ReadSettings();
+        handOverTimer.start();
+    });
+    return settings;
+}
+
+void DesktopScanHost::AddResultEntry(const PendingEntry& entry)
+{
+    bool full = false;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        queued.push_back({entry.List, QByteArray(entry.Path.data(), static_cast<qsizetype>(entry.Path.size())),
+                          entry.SameGroup, entry.Size});
+        full = queued.size() >= FullQueue;
+    }
+    if (full)
+        RunOnInterfaceThread([this] { HandOver(); });
+}
+
+void DesktopScanHost::StepBarrier()
+{
+    RunOnInterfaceThread([this] { HandOver(); });
+}
+
+void DesktopScanHost::ScanFinished()
+{
+    RunOnInterfaceThread([this] {
+        HandOver();
+        handOverTimer.stop();
+        page.ScanFinished();
+    });
+}
+
+void DesktopScanHost::ScanStopped()
+{
+    RunOnInterfaceThread([this] {
+        HandOver();
+        handOverTimer.stop();
+        page.ScanStopped();
+    });
+}
+
+void DesktopScanHost::HandOver()
+{
+    std::vector<QueuedEntry> entries;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        entries.swap(queued);
+    }
+    for (const QueuedEntry& entry : entries) {
+        QTreeView* list = entry.List == ResultList::Empty ? results.lstResultsZS() : results.lstResultsC();
+        results.AddResultEntry(list, entry.Path, entry.SameGroup, entry.Size);
+    }
+}
