@@ -4,6 +4,7 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -77,7 +78,7 @@ std::optional<std::string> ShowFolderDialog(HWND owner, const char* title, UINT 
     if ((flags & BIF_NONEWFOLDERBUTTON) != 0)
         options |= QFileDialog::ReadOnly;
     const QString folder = QFileDialog::getExistingDirectory(reinterpret_cast<QWidget*>(owner),
-                                                             QString::fromLocal8Bit(title), QString(), options);
+                                                             QString::fromLocal8Bit(title), QDir::homePath(), options);
     if (folder.isEmpty())
         return std::nullopt;
     return QFile::encodeName(folder).toStdString();

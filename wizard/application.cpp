@@ -8,7 +8,6 @@
 SamefoldApplication::SamefoldApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Samefold"));
-    setApplicationDisplayName(QStringLiteral("Samefold"));
 }
 
 bool SamefoldApplication::notify(QObject* receiver, QEvent* event)

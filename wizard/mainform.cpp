@@ -33,8 +33,9 @@ void SetTextColour(QWidget* widget, const QColor& colour)
 }  // namespace
 
 TfrmMain::TfrmMain(TfrmResults& results, TfrmAbout& aboutBox, TfrmFilter& filter)
-    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                           | Qt::MSWindowsFixedSizeDialogHint),
+    // A dialog's border: a title and a close button, no resizing.
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       ui(std::make_unique<Ui::TfrmMain>()),
       about(aboutBox)
 {
