@@ -3,6 +3,7 @@
 #include "tests/wizard/wizard_window.h"
 
 #include "cli/resultcollector.h"
+#include "scan/publish.h"
 #include "scan/scanstate.h"
 #include "scan/scanthread.h"
 #include "wizard/scanframe.h"
@@ -13,7 +14,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <future>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -199,6 +202,22 @@ TEST_F(ScanPageTest, ALargeScanEndsWithExactlyTheListsOfOneByOnePublication)
     StartScan();
     ASSERT_TRUE(WaitForScanEnd());
     EXPECT_EQ(Rows(windows.results.lstResultsC()), Expected(expected.IdenticalInListOrder()));
+}
+
+TEST_F(ScanPageTest, APublishedEntryIsListedWhileTheWorkerIsBusyElsewhere)
+{
+    DesktopScanHost host(page(), windows.results);
+    std::promise<void> release;
+    std::thread worker([&] {
+        host.ReadSettings();
+        PublishEntry(host, ResultList::Identical, "/data/a", false, 5);
+        // Comparing a long run of files, say: nothing more is published.
+        release.get_future().wait();
+    });
+    const ResultListModel& list = windows.results.ModelOf(windows.results.lstResultsC());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.Count() == 1; }, 5000));
+    release.set_value();
+    worker.join();
 }
 
 TEST_F(ScanPageTest, PauseHoldsTheScanAndResumeLetsItGoOn)
