@@ -110,6 +110,12 @@ void ResultListModel::SetChecked(int row, bool checked)
 
 void ResultListModel::Add(const QByteArray& path, bool sameGroup, std::uint64_t size)
 {
+    Append(path, sameGroup, size);
+    AnnounceAdded();
+}
+
+void ResultListModel::Append(const QByteArray& path, bool sameGroup, std::uint64_t size)
+{
     ResultEntry entry;
     entry.path = path;
     entry.sizeText = QString::fromLatin1(SizeText(size, true).Data());
@@ -117,6 +123,10 @@ void ResultListModel::Add(const QByteArray& path, bool sameGroup, std::uint64_t 
     entry.group = NextGroupNumber(entries, sameGroup);
     entry.groupIdText = QString::number(entry.group);
     entries.push_back(std::move(entry));
+}
+
+void ResultListModel::AnnounceAdded()
+{
     if (announcer.interval() == 0)
         AnnouncePending();
     else if (!announcer.isActive())

@@ -45,8 +45,13 @@ public:
     void SetChecked(int row, bool checked);
 
     // Appends an entry numbered after the last one (see NextGroupNumber),
-    // unchecked, its "Group Id" text written now. O(1) amortised.
+    // unchecked, its "Group Id" text written now, and announces it as the
+    // announcement delay says. O(1) amortised.
     void Add(const QByteArray& path, bool sameGroup, std::uint64_t size);
+    // Add without the announcement, for many entries in a row; AnnounceAdded
+    // then announces them together.
+    void Append(const QByteArray& path, bool sameGroup, std::uint64_t size);
+    void AnnounceAdded();
     void Clear();
 
     // 0 (the start): every added entry is announced at once. Otherwise

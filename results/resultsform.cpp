@@ -181,6 +181,15 @@ void TfrmResults::AddResultEntry(QTreeView* list, const QByteArray& path, bool s
         UpdateCaptionCount();
 }
 
+void TfrmResults::AddResultEntries(const std::vector<PublishedEntry>& published)
+{
+    for (const PublishedEntry& entry : published)
+        (entry.List == ResultList::Empty ? emptyFiles : identicalFiles).Append(entry.Path, entry.SameGroup, entry.Size);
+    identicalFiles.AnnounceAdded();
+    emptyFiles.AnnounceAdded();
+    UpdateCaptionCount();
+}
+
 void TfrmResults::ScanFinished()
 {
     identicalFiles.Sort();

@@ -2,7 +2,7 @@
 // two tabs, the details of the selected file, and the list commands. Every
 // command acts on CurrentList(), the list of the active tab.
 //
-// The scan engine fills the lists through AddResultEntry, one entry per call
+// The scan engine fills the lists through AddResultEntry or AddResultEntries
 // on the user-interface thread, then calls ScanFinished; a stopped scan
 // leaves the lists as they are, unsorted. ClearLists empties both when a new
 // scan starts.
@@ -11,14 +11,24 @@
 #include "platform/wintypes.h"
 #include "results/groupsteps.h"
 #include "results/resultlistmodel.h"
+#include "scan/scanhost.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QMenu;
+
+// One published entry on its way into a list.
+struct PublishedEntry {
+    ResultList List;
+    QByteArray Path;  // the file's exact bytes
+    bool SameGroup;  // belongs to the group of the entry added just before it to the same list
+    std::uint64_t Size;
+};
 class QTreeView;
 class TfrmDeletion;
 
@@ -48,6 +58,10 @@ public:
     // While the window is shown, the list view learns of new entries in
     // batches, at most 50 ms later.
     void AddResultEntry(QTreeView* list, const QByteArray& path, bool sameGroup, std::uint64_t size);
+    // Appends entries published one after another, in their order, as
+    // AddResultEntry one by one would; the lists learn of them and the
+    // caption changes once for all. O(entries).
+    void AddResultEntries(const std::vector<PublishedEntry>& entries);
     // The lists' part of the end of a scan: orders the identical-files list;
     // the empty-files list stays in publication order.
     void ScanFinished();

@@ -1,6 +1,5 @@
 #include "wizard/scanbridge.h"
 
-#include "results/resultsform.h"
 #include "wizard/scanframe.h"
 
 namespace {
@@ -71,13 +70,11 @@ void DesktopScanHost::ScanStopped()
 
 void DesktopScanHost::HandOver()
 {
-    std::vector<QueuedEntry> entries;
+    std::vector<PublishedEntry> entries;
     {
         const std::lock_guard<std::mutex> lock(guard);
         entries.swap(queued);
     }
-    for (const QueuedEntry& entry : entries) {
-        QTreeView* list = entry.List == ResultList::Empty ? results.lstResultsZS() : results.lstResultsC();
-        results.AddResultEntry(list, entry.Path, entry.SameGroup, entry.Size);
-    }
+    if (!entries.empty())
+        results.AddResultEntries(entries);
 }

@@ -9,9 +9,9 @@
 // waits for one entry at a time.
 #pragma once
 
+#include "results/resultsform.h"
 #include "scan/scanhost.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QTimer>
 
@@ -20,7 +20,6 @@
 #include <vector>
 
 class TframeScan;
-class TfrmResults;
 
 class DesktopScanHost : public QObject, public ScanHost {
     Q_OBJECT
@@ -38,13 +37,6 @@ public:
     void ScanStopped() override;
 
 private:
-    struct QueuedEntry {
-        ResultList List;
-        QByteArray Path;
-        bool SameGroup;
-        std::uint64_t Size;
-    };
-
     // Runs call on the interface thread; the worker waits until it has run.
     void RunOnInterfaceThread(const std::function<void()>& call);
     // Interface side: adds the queued entries to the lists.
@@ -54,5 +46,5 @@ private:
     TfrmResults& results;
     QTimer handOverTimer;
     std::mutex guard;
-    std::vector<QueuedEntry> queued;
+    std::vector<PublishedEntry> queued;
 };

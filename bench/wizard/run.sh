@@ -1,7 +1,8 @@
 #!/bin/sh
 # Times a scan through the wizard against samefold-scan on a generated tree
-# of 100,000 files (about 40,000 of them in groups), warm page cache, and
-# measures how soon Pause takes effect while the scan publishes.
+# of 100,000 files (about 40,000 of them in groups), warm page cache, with
+# the results window hidden and shown, and measures how soon Pause takes
+# effect while the scan publishes.
 #
 # usage: bench/wizard/run.sh [FILES [FOLDER]]
 set -eu

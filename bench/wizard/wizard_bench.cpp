@@ -1,6 +1,7 @@
-// Scans one tree through the wizard (drawn off screen, the results window
-// hidden) and with samefold-scan, in turns, and prints the best time of each
-// and their ratio. Then scans once more and pauses and resumes it again and
+// Scans one tree through the wizard (drawn off screen unless a platform is
+// chosen) and with samefold-scan, in turns, and prints the best time of each
+// and their ratio: with the results window hidden, then shown. Then scans
+// once more and pauses and resumes it again and
 // again while it publishes, printing how long the window took to answer the
 // click and how long the worker took to stop counting.
 //
@@ -174,17 +175,23 @@ int main(int argc, char* argv[])
     Click(windows.main, "cmdNext");
     Click(windows.main, "cmdAddLocation");
 
-    double bestWizard = 1e300;
-    double bestCommandLine = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        bestCommandLine = std::min(bestCommandLine, TimeCommandLine(commandLine, QString::fromStdString(tree)));
-        bestWizard = std::min(bestWizard, TimeWizard(windows.main));
+    // First as after the program starts; then a second scan with the results
+    // of the first on screen, which the new entries reach as they come.
+    for (const bool shown : {false, true}) {
+        if (shown)
+            windows.results.showMaximized();
+        double bestWizard = 1e300;
+        double bestCommandLine = 1e300;
+        for (int run = 0; run < runs; ++run) {
+            bestCommandLine = std::min(bestCommandLine, TimeCommandLine(commandLine, QString::fromStdString(tree)));
+            bestWizard = std::min(bestWizard, TimeWizard(windows.main));
+        }
+        std::printf("results window %s: %d entries in groups, %d empty files\n", shown ? "shown" : "hidden",
+                    windows.results.ModelOf(windows.results.lstResultsC()).Count(),
+                    windows.results.ModelOf(windows.results.lstResultsZS()).Count());
+        std::printf("  samefold-scan %.3f s, wizard %.3f s, ratio %.2f\n", bestCommandLine, bestWizard,
+                    bestWizard / bestCommandLine);
     }
-    const int grouped = windows.results.ModelOf(windows.results.lstResultsC()).Count();
-    std::printf("%d entries in groups, %d empty files\n", grouped,
-                windows.results.ModelOf(windows.results.lstResultsZS()).Count());
-    std::printf("samefold-scan: %.3f s\nwizard:        %.3f s\nratio:         %.2f\n", bestCommandLine, bestWizard,
-                bestWizard / bestCommandLine);
     MeasurePause(windows.main, windows.results);
     return 0;
 }

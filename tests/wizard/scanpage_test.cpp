@@ -180,6 +180,8 @@ TEST_F(ScanPageTest, AFinishedScanListsTheGroupsAndTheEmptyFilesInTheirOrder)
     EXPECT_EQ(identical[0].second, identical[2].second);
     EXPECT_NE(identical[2].second, identical[3].second);
 
+    EXPECT_EQ(windows.results.windowTitle().toStdString(), "Results (5 items in the current list)");
+
     const auto empty = Rows(windows.results.lstResultsZS());
     EXPECT_EQ(empty, Expected(expected.EmptyFiles()));
     EXPECT_EQ(empty.size(), 2u);
