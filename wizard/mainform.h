@@ -44,11 +44,8 @@ public:
     // The scan page's switch for "< Back" and "Next >" while a scan runs.
     void SetBackNextEnabled(bool enabled);
 
-    TframeWelcome& frameWelcome() const { return *welcome; }
     TframeSources& frameSources() const { return *sources; }
-    TframeParams& frameParams() const { return *params; }
     TframeScan& frameScan() const { return *scan; }
-    TframeResults& frameResults() const { return *resultsPage; }
 
 public slots:
     void cmdNextClick();
