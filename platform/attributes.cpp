@@ -1,8 +1,10 @@
 #include "platform/attributes.h"
 
+#include "platform/filetime.h"
 #include "platform/tempfiles.h"
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <linux/magic.h>
@@ -142,6 +144,24 @@ bool IsVirtualFileSystem(dev_t device, const char* path)
     const std::lock_guard<std::mutex> lock(guard);
     known.emplace(device, isVirtual);
     return isVirtual;
+}
+
+void DescribeEntry(std::string_view path, const char* name, const struct statx& stx, WIN32_FIND_DATAA* data)
+{
+    *data = WIN32_FIND_DATAA{};
+    data->dwFileAttributes = AttributesOf(path, name, stx);
+    if (stx.stx_mask & STATX_BTIME)
+        data->ftCreationTime = FileTimeFromUnix(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
+    data->ftLastAccessTime = FileTimeFromUnix(stx.stx_atime.tv_sec, stx.stx_atime.tv_nsec);
+    data->ftLastWriteTime = FileTimeFromUnix(stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec);
+    if (S_ISREG(stx.stx_mode)) {
+        data->nFileSizeHigh = static_cast<DWORD>(stx.stx_size >> 32);
+        data->nFileSizeLow = static_cast<DWORD>(stx.stx_size & 0xFFFFFFFFu);
+    }
+    std::strncpy(data->cFileName, name, MAX_PATH - 1);
+    data->ullVolumeId = ::makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    data->ullFileId = stx.stx_ino;
+    data->nNumberOfLinks = stx.stx_nlink;
 }
 
 DWORD AttributesOf(std::string_view path, std::string_view name, const struct statx& stx)

@@ -2,6 +2,7 @@
 // Private to platform/.
 #pragma once
 
+#include "platform/findfile.h"
 #include "platform/wintypes.h"
 
 #include <string_view>
@@ -17,5 +18,12 @@ bool IsVirtualFileSystem(dev_t device, const char* path);
 // The attributes of the entry named name, at path (its full path), described
 // by stx (taken without following a symbolic link).
 DWORD AttributesOf(std::string_view path, std::string_view name, const struct statx& stx);
+
+// What the statx fields FindFirstFileA asks for.
+constexpr unsigned FindDataMask = STATX_BASIC_STATS | STATX_BTIME;
+
+// Fills data for the entry named name at path from stx, as the find
+// functions describe an entry.
+void DescribeEntry(std::string_view path, const char* name, const struct statx& stx, WIN32_FIND_DATAA* data);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using platform::SetLastErrorFromErrno;
@@ -100,12 +101,19 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
     int flags = AccessFlags(dwDesiredAccess) | disposition | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     if (dwFlagsAndAttributes & FILE_FLAG_WRITE_THROUGH)
         flags |= O_DSYNC;
+    const bool followLink = !(dwFlagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!followLink)
+        flags |= O_NOFOLLOW;
     const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
 
     // Only regular files are opened: a device or FIFO must not even see an
     // open, so the target is looked at first.
     struct stat target;
-    const bool existed = ::stat(lpFileName, &target) == 0;
+    const bool existed = (followLink ? ::stat(lpFileName, &target) : ::lstat(lpFileName, &target)) == 0;
+    if (existed && S_ISLNK(target.st_mode)) {
+        SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+        return INVALID_HANDLE_VALUE;
+    }
     if (existed && !S_ISREG(target.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -300,5 +308,34 @@ BOOL GetFileTime(HANDLE hFile, FILETIME* lpCreationTime, FILETIME* lpLastAccessT
         *lpLastAccessTime = platform::FileTimeFromUnix(stx.stx_atime.tv_sec, stx.stx_atime.tv_nsec);
     if (lpLastWriteTime != nullptr)
         *lpLastWriteTime = platform::FileTimeFromUnix(stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec);
+    return TRUE;
+}
+
+BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation)
+{
+    const int fd = FdOf(hFile);
+    struct statx stx;
+    if (lpFileInformation == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (fd < 0 || ::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0) {
+        SetLastError(fd < 0 ? ERROR_INVALID_HANDLE : platform::ErrorFromErrno(errno));
+        return FALSE;
+    }
+    BY_HANDLE_FILE_INFORMATION& info = *lpFileInformation;
+    info = BY_HANDLE_FILE_INFORMATION{};
+    info.dwFileAttributes = S_ISDIR(stx.stx_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    if (stx.stx_mask & STATX_BTIME)
+        info.ftCreationTime = platform::FileTimeFromUnix(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
+    info.ftLastAccessTime = platform::FileTimeFromUnix(stx.stx_atime.tv_sec, stx.stx_atime.tv_nsec);
+    info.ftLastWriteTime = platform::FileTimeFromUnix(stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec);
+    info.ullVolumeId = ::makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    info.dwVolumeSerialNumber = static_cast<DWORD>(info.ullVolumeId);
+    info.nFileSizeHigh = static_cast<DWORD>(stx.stx_size >> 32);
+    info.nFileSizeLow = static_cast<DWORD>(stx.stx_size & 0xFFFFFFFFu);
+    info.nNumberOfLinks = stx.stx_nlink;
+    info.nFileIndexHigh = static_cast<DWORD>(stx.stx_ino >> 32);
+    info.nFileIndexLow = static_cast<DWORD>(stx.stx_ino & 0xFFFFFFFFu);
     return TRUE;
 }

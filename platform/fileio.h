@@ -23,6 +23,8 @@ using LPOVERLAPPED = OVERLAPPED*;
 // reading (so a FIFO never blocks the caller). FILE_APPEND_DATA without write
 // access opens for appending, where every write lands whole at the end.
 // FILE_ATTRIBUTE_READONLY on a new file leaves it without write permission.
+// FILE_FLAG_OPEN_REPARSE_POINT: a symbolic link in the file's place is not
+// followed, and so not opened (ERROR_CANT_RESOLVE_FILENAME).
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                    DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
@@ -56,3 +58,23 @@ BOOL DeleteFileA(LPCSTR lpFileName);
 // Birth, last access and last write times, in 100 ns units since 1 January
 // 1601 UTC. A birth time that the file system does not record is zero.
 BOOL GetFileTime(HANDLE hFile, FILETIME* lpCreationTime, FILETIME* lpLastAccessTime, FILETIME* lpLastWriteTime);
+
+struct BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+    // Added by this layer, as in WIN32_FIND_DATAA: the whole device number.
+    ULONGLONG ullVolumeId;
+};
+using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
+
+// What the open file is: its device and file number (which together name it
+// however many paths lead to it), size, link count and times.
+BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation);

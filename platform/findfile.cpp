@@ -2,7 +2,6 @@
 
 #include "platform/attributes.h"
 #include "platform/errno_map.h"
-#include "platform/filetime.h"
 #include "platform/lasterror.h"
 
 #include <cerrno>
@@ -16,8 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr unsigned statxMask = STATX_BASIC_STATS | STATX_BTIME;
 
 // One enumeration in progress.
 struct Search {
@@ -45,24 +42,6 @@ std::string JoinPath(const std::string& folder, const char* name)
     return path;
 }
 
-void Describe(const std::string& path, const char* name, const struct statx& stx, WIN32_FIND_DATAA* data)
-{
-    *data = WIN32_FIND_DATAA{};
-    data->dwFileAttributes = platform::AttributesOf(path, name, stx);
-    if (stx.stx_mask & STATX_BTIME)
-        data->ftCreationTime = platform::FileTimeFromUnix(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
-    data->ftLastAccessTime = platform::FileTimeFromUnix(stx.stx_atime.tv_sec, stx.stx_atime.tv_nsec);
-    data->ftLastWriteTime = platform::FileTimeFromUnix(stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec);
-    if (S_ISREG(stx.stx_mode)) {
-        data->nFileSizeHigh = static_cast<DWORD>(stx.stx_size >> 32);
-        data->nFileSizeLow = static_cast<DWORD>(stx.stx_size & 0xFFFFFFFFu);
-    }
-    std::strncpy(data->cFileName, name, MAX_PATH - 1);
-    data->ullVolumeId = ::makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    data->ullFileId = stx.stx_ino;
-    data->nNumberOfLinks = stx.stx_nlink;
-}
-
 // The next entry of the search that matches its pattern and can still be
 // described; false at the end or on a read failure (last error set).
 bool NextEntry(Search& search, WIN32_FIND_DATAA* data)
@@ -79,9 +58,9 @@ bool NextEntry(Search& search, WIN32_FIND_DATAA* data)
             continue;
         struct statx stx;
         // An entry removed since the folder was read is simply not there.
-        if (::statx(::dirfd(search.folder), entry->d_name, AT_SYMLINK_NOFOLLOW, statxMask, &stx) != 0)
+        if (::statx(::dirfd(search.folder), entry->d_name, AT_SYMLINK_NOFOLLOW, platform::FindDataMask, &stx) != 0)
             continue;
-        Describe(JoinPath(search.folderPath, entry->d_name), entry->d_name, stx, data);
+        platform::DescribeEntry(JoinPath(search.folderPath, entry->d_name), entry->d_name, stx, data);
         return true;
     }
 }
@@ -89,11 +68,11 @@ bool NextEntry(Search& search, WIN32_FIND_DATAA* data)
 HANDLE FindOneEntry(const char* path, const std::string& name, LPWIN32_FIND_DATAA data)
 {
     struct statx stx;
-    if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, statxMask, &stx) != 0) {
+    if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, platform::FindDataMask, &stx) != 0) {
         platform::SetLastErrorFromErrno(errno, path);
         return INVALID_HANDLE_VALUE;
     }
-    Describe(path, name.c_str(), stx, data);
+    platform::DescribeEntry(path, name.c_str(), stx, data);
     return new Search{};
 }
 
@@ -185,7 +164,7 @@ DWORD GetFileAttributesA(LPCSTR lpFileName)
         return INVALID_FILE_ATTRIBUTES;
     }
     struct statx stx;
-    if (::statx(AT_FDCWD, lpFileName, AT_SYMLINK_NOFOLLOW, statxMask, &stx) != 0) {
+    if (::statx(AT_FDCWD, lpFileName, AT_SYMLINK_NOFOLLOW, platform::FindDataMask, &stx) != 0) {
         platform::SetLastErrorFromErrno(errno, lpFileName);
         return INVALID_FILE_ATTRIBUTES;
     }

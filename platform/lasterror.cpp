@@ -12,6 +12,8 @@
 namespace {
 
 thread_local DWORD lastError = ERROR_SUCCESS;
+// The system error number behind lastError, when it came from one.
+thread_local int lastErrno = 0;
 
 struct MessageText {
     DWORD code;
@@ -49,6 +51,8 @@ constexpr MessageText messageTexts[] = {
     {ERROR_FILENAME_EXCED_RANGE, "The filename or extension is too long."},
     {ERROR_FILE_TOO_LARGE, "The file size exceeds the limit allowed and cannot be saved."},
     {ERROR_DIRECTORY, "The directory name is invalid."},
+    {ERROR_FILE_INVALID,
+     "The volume for a file has been externally altered so that the opened file is no longer valid."},
     {ERROR_IO_DEVICE, "The request could not be performed because of an I/O device error."},
     {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved by the system."},
 };
@@ -85,6 +89,7 @@ DWORD GetLastError()
 
 void SetLastError(DWORD code)
 {
+    lastErrno = 0;
     lastError = code;
 }
 
@@ -182,6 +187,26 @@ DWORD ErrorFromErrno(int err, const char* path)
 void SetLastErrorFromErrno(int err, const char* path)
 {
     SetLastError(ErrorFromErrno(err, path));
+    lastErrno = err;
+}
+
+SavedLastError SaveLastError()
+{
+    return SavedLastError{lastError, lastErrno};
+}
+
+void RestoreLastError(const SavedLastError& saved)
+{
+    lastError = saved.code;
+    lastErrno = saved.err;
+}
+
+std::string LastErrorReason()
+{
+    if (lastErrno != 0)
+        return std::strerror(lastErrno);
+    const char* text = MessageTextFor(lastError);
+    return text != nullptr ? text : "error " + std::to_string(lastError);
 }
 
 }  // namespace platform

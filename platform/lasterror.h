@@ -4,6 +4,7 @@
 #include "platform/wintypes.h"
 
 #include <cstdarg>
+#include <string>
 
 constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100u;
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200u;
@@ -26,3 +27,21 @@ DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD d
 
 // Releases a buffer that FormatMessageA allocated; returns nullptr.
 HLOCAL LocalFree(HLOCAL hMem);
+
+namespace platform {
+
+// Why the calling thread's last call failed, in the words of this system:
+// strerror's text when the failure came from a system error number, else the
+// text for the last error.
+std::string LastErrorReason();
+
+// The calling thread's last error, whole, to put back after calls that
+// would change it.
+struct SavedLastError {
+    DWORD code;
+    int err;
+};
+SavedLastError SaveLastError();
+void RestoreLastError(const SavedLastError& saved);
+
+}  // namespace platform

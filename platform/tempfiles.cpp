@@ -4,6 +4,7 @@
 #include "platform/lasterror.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,30 @@ std::string TempFileNameFor(const char* folder, const char* prefix, unsigned num
     return name;
 }
 
+// Creates a new file, readable by its owner only, under the first free name
+// and returns it open with access (O_WRONLY or O_RDWR); -1 with the last
+// error set when none can be made.
+int CreateUnique(const char* folder, const char* prefix, int access, std::string& name, unsigned& number)
+{
+    // Start anywhere in the number range and walk on until a free name turns up.
+    std::random_device seed;
+    const unsigned start = 1 + seed() % 0xFFFFu;
+    for (unsigned step = 0; step < 0xFFFFu; ++step) {
+        number = 1 + (start - 1 + step) % 0xFFFFu;
+        name = TempFileNameFor(folder, prefix, number);
+        // O_EXCL also refuses a link planted under the name.
+        const int fd = ::open(name.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd != -1)
+            return fd;
+        if (errno != EEXIST) {
+            platform::SetLastErrorFromErrno(errno, name.c_str());
+            return -1;
+        }
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return -1;
+}
+
 }  // namespace
 
 DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer)
@@ -68,23 +93,23 @@ UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LP
         std::memcpy(lpTempFileName, name.c_str(), name.size() + 1);
         return uUnique & 0xFFFFu;
     }
-    // Start anywhere in the number range and walk on until a free name turns up.
-    std::random_device seed;
-    const unsigned start = 1 + seed() % 0xFFFFu;
-    for (unsigned step = 0; step < 0xFFFFu; ++step) {
-        const unsigned number = 1 + (start - 1 + step) % 0xFFFFu;
-        const std::string name = TempFileNameFor(lpPathName, lpPrefixString, number);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd != -1) {
-            ::close(fd);
-            std::memcpy(lpTempFileName, name.c_str(), name.size() + 1);
-            return number;
-        }
-        if (errno != EEXIST) {
-            platform::SetLastErrorFromErrno(errno, name.c_str());
-            return 0;
-        }
-    }
-    SetLastError(ERROR_FILE_EXISTS);
-    return 0;
+    std::string name;
+    unsigned number = 0;
+    const int fd = CreateUnique(lpPathName, lpPrefixString, O_WRONLY, name, number);
+    if (fd == -1)
+        return 0;
+    ::close(fd);
+    std::memcpy(lpTempFileName, name.c_str(), name.size() + 1);
+    return number;
 }
+
+namespace platform {
+
+HANDLE CreateTempFile(const std::string& folder, const char* prefix, std::string& name)
+{
+    unsigned number = 0;
+    const int fd = CreateUnique(folder.c_str(), prefix, O_RDWR, name, number);
+    return fd == -1 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
+}
+
+}  // namespace platform

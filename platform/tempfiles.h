@@ -23,4 +23,12 @@ namespace platform {
 // What GetTempPathA gives, as a string.
 std::string TempFolder();
 
+// Creates a new, empty file in folder, readable by its owner only, named as
+// GetTempFileNameA names one, and returns it open for reading and writing;
+// its full path goes to name. The file is never reopened by name, so
+// nothing put in its place can be opened instead; the folder's path may be
+// as long as the system allows. INVALID_HANDLE_VALUE with the last error set
+// on failure.
+HANDLE CreateTempFile(const std::string& folder, const char* prefix, std::string& name);
+
 }  // namespace platform

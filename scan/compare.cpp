@@ -10,15 +10,24 @@
 
 namespace {
 
-// Runs longer than this fetch their paths from the list each time.
-constexpr std::uint32_t maxRememberedPaths = 4096;
+// Runs longer than this fetch their records from the list each time.
+constexpr std::uint32_t maxRememberedRecords = 4096;
 
-class Comparison {
+class Comparison : public RunMembers {
 public:
-    Comparison(const ScanSettings& settings, AFile& list, SizeIndex& index, ScanHost& host)
-        : settings(settings), list(list), index(index), host(host), n(static_cast<std::uint32_t>(index.size()))
+    Comparison(const ScanSettings& settings, AFile& list, SizeIndex& index, const ScanRoots& roots, ScanHost& host)
+        : settings(settings),
+          list(list),
+          index(index),
+          roots(roots),
+          host(host),
+          n(static_cast<std::uint32_t>(index.size()))
     {
     }
+
+    bool RecordOf(std::uint32_t member, FileRecord& record) override { return RecordAt(runStart + member, record); }
+    const ScanRoots& Roots() const override { return roots; }
+    void Skipped(const std::string& path, std::string_view reason) override { host.Skipped(path, reason); }
 
     StepResult Run()
     {
@@ -39,39 +48,30 @@ public:
     }
 
 private:
-    // The path of a position; those of the run being compared are fetched
+    // The record of a position; those of the run being compared are fetched
     // once, as they are asked for again when opened and when published.
-    bool PathAt(std::uint32_t position, std::string& path)
+    bool RecordAt(std::uint32_t position, FileRecord& record)
     {
-        const bool inRun = position >= runStart && position - runStart < runPaths.size();
-        if (inRun && !runPaths[position - runStart].empty()) {
-            path = runPaths[position - runStart];
+        const bool inRun = position >= runStart && position - runStart < runRecords.size();
+        if (inRun && !runRecords[position - runStart].Path.empty()) {
+            record = runRecords[position - runStart];
             return true;
         }
-        if (!FetchPath(position, path))
-            return false;
-        if (inRun)
-            runPaths[position - runStart] = path;
-        return true;
-    }
-
-    bool FetchPath(std::uint32_t position, std::string& path)
-    {
-        FileRecord record;
         if (!FetchFileRecord(list, index[position].Offset, record)) {
             ReportUnreadableFileList();
             return false;
         }
-        path = std::move(record.Path);
+        if (inRun)
+            runRecords[position - runStart] = record;
         return true;
     }
 
     bool Publish(ResultList target, std::uint32_t position, bool sameGroup)
     {
-        std::string path;
-        if (!PathAt(position, path))
+        FileRecord record;
+        if (!RecordAt(position, record))
             return false;
-        PublishEntry(host, target, path, sameGroup, index[position].Size);
+        PublishEntry(host, target, record.Path, sameGroup, index[position].Size);
         index[position].Done = 1;
         return true;
     }
@@ -96,12 +96,10 @@ private:
     StepResult CompareRun(std::uint32_t start, std::uint32_t end)
     {
         runStart = start;
-        runPaths.assign(end - start <= maxRememberedPaths ? end - start : 0, std::string());
+        runRecords.assign(end - start <= maxRememberedRecords ? end - start : 0, FileRecord());
         RunGroups run;
         if (end - start > 1) {
-            const StepResult grouped = GroupRunByContent(
-                index[start].Size, end - start,
-                [&](std::uint32_t member, std::string& path) { return PathAt(start + member, path); }, run);
+            const StepResult grouped = GroupRunByContent(index[start].Size, end - start, *this, run);
             if (grouped != StepResult::Completed)
                 return grouped;
         }
@@ -136,15 +134,17 @@ private:
     const ScanSettings& settings;
     AFile& list;
     SizeIndex& index;
+    const ScanRoots& roots;
     ScanHost& host;
     const std::uint32_t n;
     std::uint32_t runStart = 0;
-    std::vector<std::string> runPaths;  // empty where not fetched yet
+    std::vector<FileRecord> runRecords;  // an empty path where not fetched yet
 };
 
 }  // namespace
 
-StepResult CompareContents(const ScanSettings& settings, AFile& list, SizeIndex& index, ScanHost& host)
+StepResult CompareContents(const ScanSettings& settings, AFile& list, SizeIndex& index, const ScanRoots& roots,
+                           ScanHost& host)
 {
-    return Comparison(settings, list, index, host).Run();
+    return Comparison(settings, list, index, roots, host).Run();
 }

@@ -1,6 +1,7 @@
 // Step 3 of a scan: finding the identical files and publishing them.
 #pragma once
 
+#include "scan/roots.h"
 #include "scan/scanhost.h"
 #include "scan/scansettings.h"
 #include "scan/sizeindex.h"
@@ -14,4 +15,7 @@
 // it publishes Done. ScanPercent and FilesCounter follow the positions of the
 // index: a position counts when it ends its run, or when its file is a
 // reference that could be opened and does not already belong to a group.
-StepResult CompareContents(const ScanSettings& settings, AFile& list, SizeIndex& index, ScanHost& host);
+// Files are opened below roots, the folders the walk listed them under; the
+// ones passed over go to the host's Skipped.
+StepResult CompareContents(const ScanSettings& settings, AFile& list, SizeIndex& index, const ScanRoots& roots,
+                           ScanHost& host);

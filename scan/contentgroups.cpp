@@ -1,6 +1,7 @@
 #include "scan/contentgroups.h"
 
 #include "scan/scanstate.h"
+#include "platform/lasterror.h"
 #include "support/afile.h"
 
 #include <algorithm>
@@ -31,26 +32,47 @@ std::uint64_t HashOf(const char* bytes, std::uint64_t length, std::uint64_t seed
     return seed ^ (h + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
 }
 
+std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& information)
+{
+    return static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information)
+{
+    return FileIdentity{information.ullVolumeId,
+                        static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow,
+                        static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32
+                            | information.ftLastWriteTime.dwLowDateTime};
+}
+
+const char* const ChangedReason = "changed since it was listed";
+
 // A compared file, opened for reading only; its failures go to the log,
 // never to a box, so they cannot interrupt the scan. One object may open
 // several files in turn.
 class ComparedFile {
 public:
-    ComparedFile()
-    {
-        file.AccessMode = AFile::GENERIC_READ;
-        file.ShareMode = AFile::FILE_SHARE_READ;
-        file.OpenMode = AFile::OPEN_EXISTING;
-        file.ErrorHandler.ShowErrorBox = false;
-    }
+    ComparedFile() { file.ErrorHandler.ShowErrorBox = false; }
 
-    // Comparable when the file opened and still has the recorded size.
-    FileState Open(const std::string& path, std::uint64_t size)
+    // Comparable when the file opened below its root and is the file listed,
+    // with the listed size. skipped hears of any other outcome.
+    FileState Open(const FileRecord& record, RunMembers& members)
     {
-        if (!file.Open(path.c_str()))
+        ReportBeforeOpen(record.Path);
+        const platform::Folder* root = members.Roots().FolderOf(record);
+        const std::string relative = members.Roots().RelativePath(record);
+        if (root == nullptr || relative.empty()) {
+            members.Skipped(record.Path, "not below a scanned folder");
             return FileState::CannotOpen;
-        std::uint64_t actual = 0;
-        if (!file.GetFileSize64(actual) || actual != size) {
+        }
+        if (!file.OpenBelow(*root, relative, record.Path.c_str())) {
+            members.Skipped(record.Path, platform::LastErrorReason());
+            return FileState::CannotOpen;
+        }
+        path = record.Path;
+        if (!file.GetInformation(opened) || IdentityOf(opened) != record.Identity || SizeOf(opened) != record.Size) {
+            ReportChanged(record.Path);
+            members.Skipped(record.Path, ChangedReason);
             Close();
             return FileState::NotComparable;
         }
@@ -64,6 +86,22 @@ public:
         return file.Read(buffer, static_cast<DWORD>(length), &got) && got == length;
     }
 
+    // After its last byte was read: true when nothing follows it and the
+    // file's size and last write time are still those of the open. A file
+    // that grew or was written meanwhile was not compared whole.
+    bool Unchanged(RunMembers& members)
+    {
+        char extra = 0;
+        DWORD got = 0;
+        BY_HANDLE_FILE_INFORMATION now{};
+        if (file.Read(&extra, 1, &got) && got == 0 && file.GetInformation(now)
+            && IdentityOf(now) == IdentityOf(opened) && SizeOf(now) == SizeOf(opened))
+            return true;
+        ReportChanged(path);
+        members.Skipped(path, ChangedReason);
+        return false;
+    }
+
     void Close()
     {
         if (file.IsOpen)
@@ -73,13 +111,24 @@ public:
     ~ComparedFile() { Close(); }
 
 private:
+    // The failure log's record of a file that is not the one listed.
+    void ReportChanged(const std::string& name)
+    {
+        SetLastError(ERROR_FILE_INVALID);
+        file.ErrorHandler.AddTextParam("FileName", name.c_str());
+        file.ErrorHandler.CallText.Assign("GetFileInformationByHandle(hFile,&Information)");
+        file.ErrorHandler.ReportFailure("Open()", "FALSE");
+    }
+
     AFile file;
+    std::string path;
+    BY_HANDLE_FILE_INFORMATION opened{};
 };
 
 class RunGrouper {
 public:
-    RunGrouper(std::uint64_t size, std::uint32_t count, const MemberPath& pathOf, RunGroups& result)
-        : size(size), count(count), pathOf(pathOf), result(result)
+    RunGrouper(std::uint64_t size, std::uint32_t count, RunMembers& source, RunGroups& result)
+        : size(size), count(count), source(source), result(result)
     {
     }
 
@@ -87,8 +136,11 @@ public:
     {
         result.States.assign(count, FileState::Comparable);
         result.Groups.clear();
+        StepResult status = SetAsideOtherNames();
+        if (status != StepResult::Completed)
+            return status;
         std::vector<std::uint64_t> heads(count, 0);
-        StepResult status = ReadHeads(heads);
+        status = ReadHeads(heads);
         if (status != StepResult::Completed)
             return status;
         Members everyMember(count);
@@ -110,12 +162,38 @@ private:
         return !StopRequested;
     }
 
+    // Opens a member that is still comparable.
     StepResult OpenMember(std::uint32_t member, ComparedFile& file)
     {
-        std::string path;
-        if (!pathOf(member, path))
+        if (result.States[member] != FileState::Comparable)
+            return StepResult::Completed;
+        FileRecord record;
+        if (!source.RecordOf(member, record))
             return StepResult::Failed;
-        result.States[member] = file.Open(path, size);
+        result.States[member] = file.Open(record, source);
+        return StepResult::Completed;
+    }
+
+    // Members listed as one file under several names (a name linked in while
+    // the walk ran): only the first listed is compared.
+    StepResult SetAsideOtherNames()
+    {
+        std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<std::uint32_t, std::uint32_t>> first;
+        for (std::uint32_t m = 0; m < count; ++m) {
+            FileRecord record;
+            if (!source.RecordOf(m, record))
+                return StepResult::Failed;
+            const auto [known, added] = first.try_emplace({record.Identity.Device, record.Identity.FileId},
+                                                         record.Index, m);
+            if (added)
+                continue;
+            if (record.Index < known->second.first) {
+                result.States[known->second.second] = FileState::NotComparable;
+                known->second = {record.Index, m};
+            } else {
+                result.States[m] = FileState::NotComparable;
+            }
+        }
         return StepResult::Completed;
     }
 
@@ -154,7 +232,9 @@ private:
             if (result.States[m] != FileState::Comparable)
                 continue;
             char* bytes = keptWhole ? KeptBytes(m) : scratch.data();
-            if (!file.ReadExactly(bytes, length))
+            // A file kept whole is compared from these bytes only: it must
+            // end where listed and not have changed meanwhile.
+            if (!file.ReadExactly(bytes, length) || (keptWhole && !file.Unchanged(source)))
                 result.States[m] = FileState::NotComparable;
             else
                 heads[m] = HashOf(bytes, length, 0);
@@ -265,21 +345,21 @@ private:
 
     // Reads the members side by side, block by block, splitting them wherever
     // their bytes differ; classes holds what is left of two or more members.
-    StepResult CompareTogether(const Members& members, Classes& classes)
+    StepResult CompareTogether(const Members& compared, Classes& classes)
     {
-        std::vector<std::unique_ptr<ComparedFile>> files(members.size());
+        std::vector<std::unique_ptr<ComparedFile>> files(compared.size());
         Members opened;  // indexes into members
-        for (std::uint32_t i = 0; i < members.size(); ++i) {
+        for (std::uint32_t i = 0; i < compared.size(); ++i) {
             if (!MayGoOn())
                 return StepResult::Stopped;
             files[i] = std::make_unique<ComparedFile>();
-            if (OpenMember(members[i], *files[i]) == StepResult::Failed)
+            if (OpenMember(compared[i], *files[i]) == StepResult::Failed)
                 return StepResult::Failed;
-            if (result.States[members[i]] == FileState::Comparable)
+            if (result.States[compared[i]] == FileState::Comparable)
                 opened.push_back(i);
         }
-        const std::uint64_t block = std::min(size, std::clamp(blockBudget / members.size(), smallestBlock, largestBlock));
-        const auto buffers = std::make_unique_for_overwrite<char[]>(members.size() * block);
+        const std::uint64_t block = std::min(size, std::clamp(blockBudget / compared.size(), smallestBlock, largestBlock));
+        const auto buffers = std::make_unique_for_overwrite<char[]>(compared.size() * block);
         auto bytesOf = [&](std::uint32_t i) { return buffers.get() + i * block; };
 
         Classes current;
@@ -296,18 +376,24 @@ private:
                     if (files[i]->ReadExactly(bytesOf(i), length))
                         alive.push_back(i);
                     else
-                        result.States[members[i]] = FileState::NotComparable;
+                        result.States[compared[i]] = FileState::NotComparable;
                 }
                 for (Members& part : SplitByBytes(alive, bytesOf, length))
                     next.push_back(std::move(part));
             }
             current = std::move(next);
         }
+        // Every byte compared: only files still whole and unchanged count.
         for (const Members& group : current) {
             Members positions;
-            for (std::uint32_t i : group)
-                positions.push_back(members[i]);
-            classes.push_back(std::move(positions));
+            for (std::uint32_t i : group) {
+                if (files[i]->Unchanged(source))
+                    positions.push_back(compared[i]);
+                else
+                    result.States[compared[i]] = FileState::NotComparable;
+            }
+            if (positions.size() >= 2)
+                classes.push_back(std::move(positions));
         }
         return StepResult::Completed;
     }
@@ -346,7 +432,7 @@ private:
 
     const std::uint64_t size;
     const std::uint32_t count;
-    const MemberPath& pathOf;
+    RunMembers& source;
     RunGroups& result;
     // The whole content of every member, when the files are small.
     bool keptWhole = false;
@@ -355,7 +441,7 @@ private:
 
 }  // namespace
 
-StepResult GroupRunByContent(std::uint64_t size, std::uint32_t count, const MemberPath& pathOf, RunGroups& result)
+StepResult GroupRunByContent(std::uint64_t size, std::uint32_t count, RunMembers& members, RunGroups& result)
 {
-    return RunGrouper(size, count, pathOf, result).Run();
+    return RunGrouper(size, count, members, result).Run();
 }

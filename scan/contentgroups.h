@@ -9,19 +9,28 @@
 // once is first split by a hash of its whole content, and then confirmed
 // against its reference in batches. A hash only ever separates files; it
 // never joins them.
+//
+// A file is compared only while it is the file that was listed: it is opened
+// below its root through no link and must have the listed device, file
+// number, size and last write time, and after its last byte nothing more
+// may follow and its size and time must be unchanged. Two members that are
+// one file (two names of one file number) are never compared: the one
+// listed first stays.
 #pragma once
 
+#include "scan/filelist.h"
+#include "scan/roots.h"
 #include "scan/steps.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class FileState : std::uint8_t {
     Comparable,
     CannotOpen,  // could not be opened: never grouped, and passed over as a reference
-    NotComparable,  // a read failed or fell short, or the size changed: never grouped
+    NotComparable,  // not the listed file, changed, or a read failed or fell short: never grouped
 };
 
 struct RunGroups {
@@ -31,11 +40,19 @@ struct RunGroups {
     std::vector<std::vector<std::uint32_t>> Groups;
 };
 
-// Gives the path of a member of the run; false when the file list could not
-// be read (the user has been told).
-using MemberPath = std::function<bool(std::uint32_t member, std::string& path)>;
+// Where the members of a run come from, and who hears of the ones passed over.
+class RunMembers {
+public:
+    virtual ~RunMembers() = default;
+    // The member's record; false when the file list could not be read (the
+    // person has been told).
+    virtual bool RecordOf(std::uint32_t member, FileRecord& record) = 0;
+    virtual const ScanRoots& Roots() const = 0;
+    // A member that could not be opened, or was not the file listed.
+    virtual void Skipped(const std::string& path, std::string_view reason) = 0;
+};
 
 // Groups the count members of a run of files of the given size. Stops early,
 // at a file or block boundary, on a stop request; waits at the same points
 // while the scan is paused.
-StepResult GroupRunByContent(std::uint64_t size, std::uint32_t count, const MemberPath& pathOf, RunGroups& result);
+StepResult GroupRunByContent(std::uint64_t size, std::uint32_t count, RunMembers& members, RunGroups& result);

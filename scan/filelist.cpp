@@ -18,6 +18,12 @@ void Put32(unsigned char* at, std::uint32_t value)
         at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+void Put64(unsigned char* at, std::uint64_t value)
+{
+    Put32(at, static_cast<std::uint32_t>(value));
+    Put32(at + 4, static_cast<std::uint32_t>(value >> 32));
+}
+
 std::uint32_t Get16(const unsigned char* at)
 {
     return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8;
@@ -29,17 +35,26 @@ std::uint32_t Get32(const unsigned char* at)
         | static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
 }
 
+std::uint64_t Get64(const unsigned char* at)
+{
+    return static_cast<std::uint64_t>(Get32(at + 4)) << 32 | Get32(at);
+}
+
 }  // namespace
 
-bool WriteFileRecord(AFile& list, std::string_view path, std::uint64_t size, std::uint32_t index)
+bool WriteFileRecord(AFile& list, const FileRecord& record)
 {
     std::array<unsigned char, FileRecordHeaderSize> header{};
-    Put16(&header[0], static_cast<std::uint32_t>(path.size()));
-    Put32(&header[4], static_cast<std::uint32_t>(size));
-    Put32(&header[8], index);
-    Put32(&header[12], static_cast<std::uint32_t>(size >> 32));
+    Put16(&header[0], static_cast<std::uint32_t>(record.Path.size()));
+    Put32(&header[4], static_cast<std::uint32_t>(record.Size));
+    Put32(&header[8], record.Index);
+    Put32(&header[12], static_cast<std::uint32_t>(record.Size >> 32));
+    Put32(&header[16], record.Root);
+    Put64(&header[24], record.Identity.Device);
+    Put64(&header[32], record.Identity.FileId);
+    Put64(&header[40], record.Identity.Modified);
     return list.Write(header.data(), FileRecordHeaderSize)
-        && list.Write(path.data(), static_cast<DWORD>(path.size()));
+        && list.Write(record.Path.data(), static_cast<DWORD>(record.Path.size()));
 }
 
 namespace {
@@ -53,6 +68,8 @@ bool DecodeRecord(const unsigned char* header, const char* path, std::uint32_t p
         return false;
     record.Size = static_cast<std::uint64_t>(Get32(&header[12])) << 32 | Get32(&header[4]);
     record.Index = Get32(&header[8]);
+    record.Root = Get32(&header[16]);
+    record.Identity = FileIdentity{Get64(&header[24]), Get64(&header[32]), Get64(&header[40])};
     record.Path.assign(path, length);
     return true;
 }

@@ -6,7 +6,12 @@
 //   offset 4   4 bytes  Size         low 32 bits of the file's size
 //   offset 8   4 bytes  Index        the record's 0-based position in the list
 //   offset 12  4 bytes  SizeHigh     high 32 bits of the file's size
-//   offset 16  PathLength bytes      the full path
+//   offset 16  4 bytes  Root         which of the scan's roots it lies under
+//   offset 20  4 bytes  reserved     0
+//   offset 24  8 bytes  Device       }
+//   offset 32  8 bytes  FileId       } the file's identity when it was listed
+//   offset 40  8 bytes  Modified     }
+//   offset 48  PathLength bytes      the full path
 //
 // A filler block ends the list; no reader interprets it.
 #pragma once
@@ -17,19 +22,32 @@
 #include <string>
 #include <string_view>
 
-constexpr std::uint32_t FileRecordHeaderSize = 16;
+constexpr std::uint32_t FileRecordHeaderSize = 48;
 constexpr std::uint32_t FileListFillerSize = 300;
 // The longest path a record holds: the system's own limit.
 constexpr std::uint32_t MaxRecordPath = 4095;
 
+// Which file a path led to when it was listed: the device and file number
+// name the file whatever its names; the last write time tells a file
+// rewritten in place.
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t FileId = 0;
+    std::uint64_t Modified = 0;  // 100 ns units since 1601
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
 struct FileRecord {
     std::uint64_t Size = 0;
     std::uint32_t Index = 0;
+    std::uint32_t Root = 0;
+    FileIdentity Identity;
     std::string Path;
 };
 
 // Appends one record with two writes; false after the write's failure report.
-bool WriteFileRecord(AFile& list, std::string_view path, std::uint64_t size, std::uint32_t index);
+bool WriteFileRecord(AFile& list, const FileRecord& record);
 
 // Reads the record that starts at the current position. False when a read
 // failed (reported by the file) or the record is incomplete or malformed.

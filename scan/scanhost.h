@@ -34,4 +34,8 @@ public:
     // Exactly one of these ends every scan.
     virtual void ScanFinished() = 0;
     virtual void ScanStopped() = 0;
+    // A folder or file the scan passes over because it cannot be read or
+    // changed under the scan; reason says why. Nothing by default: the
+    // failure log has the details.
+    virtual void Skipped(std::string_view /*path*/, std::string_view /*reason*/) {}
 };

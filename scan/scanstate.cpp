@@ -37,9 +37,12 @@ namespace {
 std::mutex pauseGuard;
 std::condition_variable pauseEnded;
 bool paused = false;
+// A copy of paused that the worker's frequent looks read without the lock.
+std::atomic<bool> pauseRequested{false};
 
 std::mutex listenerGuard;
 std::function<void()> progressListener;
+std::function<void(const std::string&)> beforeOpenListener;
 
 }  // namespace
 
@@ -47,6 +50,7 @@ void PauseScan()
 {
     const std::lock_guard<std::mutex> lock(pauseGuard);
     paused = true;
+    pauseRequested = true;
 }
 
 void ResumeScan()
@@ -54,6 +58,7 @@ void ResumeScan()
     {
         const std::lock_guard<std::mutex> lock(pauseGuard);
         paused = false;
+        pauseRequested = false;
     }
     pauseEnded.notify_all();
 }
@@ -66,6 +71,8 @@ bool ScanPaused()
 
 void WaitWhilePaused()
 {
+    if (!pauseRequested)
+        return;
     std::unique_lock<std::mutex> lock(pauseGuard);
     pauseEnded.wait(lock, [] { return !paused; });
 }
@@ -83,4 +90,17 @@ void ReportPosition(std::int32_t percent)
     const std::lock_guard<std::mutex> lock(listenerGuard);
     if (progressListener)
         progressListener();
+}
+
+void SetBeforeOpenListener(std::function<void(const std::string& path)> listener)
+{
+    const std::lock_guard<std::mutex> lock(listenerGuard);
+    beforeOpenListener = std::move(listener);
+}
+
+void ReportBeforeOpen(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(listenerGuard);
+    if (beforeOpenListener)
+        beforeOpenListener(path);
 }

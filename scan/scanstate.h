@@ -47,3 +47,8 @@ void WaitWhilePaused();
 // more position of the size index done; empty unless someone listens.
 void SetProgressListener(std::function<void()> listener);
 void ReportPosition(std::int32_t percent);
+
+// Called with a listed file's path just before the comparison opens it;
+// empty unless someone listens (tests change files at that moment).
+void SetBeforeOpenListener(std::function<void(const std::string& path)> listener);
+void ReportBeforeOpen(const std::string& path);

@@ -4,6 +4,7 @@
 #include "platform/tempfiles.h"
 #include "scan/compare.h"
 #include "scan/filelist.h"
+#include "scan/roots.h"
 #include "scan/scanstate.h"
 #include "scan/sizeindex.h"
 #include "scan/walk.h"
@@ -14,17 +15,18 @@
 
 namespace {
 
-// Creates a new temporary file and names it in TempFileName; the previous
+// Creates the scan's new temporary file, names it in TempFileName and gives
+// it to list, which uses that one handle for the whole scan; the previous
 // scan's file goes first.
-bool CreateTempFileName()
+bool CreateTempFile(AFile& list)
 {
     DeleteScanTempFile();
-    char folder[MAX_PATH];
-    char name[MAX_PATH];
-    const DWORD length = GetTempPathA(MAX_PATH, folder);
-    if (length == 0 || length >= MAX_PATH || GetTempFileNameA(folder, "sfq", 0, name) == 0)
+    std::string name;
+    const HANDLE handle = platform::CreateTempFile(platform::TempFolder(), "sfq", name);
+    if (handle == INVALID_HANDLE_VALUE)
         return false;
     TempFileName.Set(name);
+    list.Attach(handle);
     return true;
 }
 
@@ -80,13 +82,11 @@ void ScanThread::Execute()
 
 ScanThread::Ending ScanThread::Scan()
 {
-    if (!CreateTempFileName()) {
+    AFile list;
+    if (!CreateTempFile(list)) {
         ErrorBox("Temp file wasn't created. The process will be terminated.", "Samefold");
         return Ending::Stopped;
     }
-    AFile list;
-    list.Flags = AFile::FILE_FLAG_RANDOM_ACCESS;
-    list.Create(TempFileName.Get().c_str());
     // Whatever happens below, the list is closed before the end is reported.
     struct Closer {
         AFile& file;
@@ -100,9 +100,16 @@ ScanThread::Ending ScanThread::Scan()
     StepText.Set("1 Step of 4: Loading file system...");
     ScanStep = StepLoading;
     Settings = host.ReadSettings();
-    FolderWalk walk(Settings, list, WindowsFolder());
+    // The roots stay open until the last comparison: every file is opened
+    // again below the one it was found under.
+    ScanRoots openRoots;
+    FolderWalk walk(Settings, list, WindowsFolder(), openRoots, host);
     for (const std::string& root : roots) {
-        if (!walk.WalkRoot(root))
+        const StepResult walked = walk.WalkRoot(root);
+        // A list that lacks records it should have must not pass for a scan.
+        if (walked == StepResult::Failed)
+            return Ending::Stopped;
+        if (walked == StepResult::Stopped)
             break;
     }
     const std::uint32_t n = FilesCounter;
@@ -124,7 +131,8 @@ ScanThread::Ending ScanThread::Scan()
 
     StepText.Set("3 Step of 4: Comparing files...");
     ScanStep = StepComparing;
-    CompareContents(Settings, list, index, host);
+    if (CompareContents(Settings, list, index, openRoots, host) == StepResult::Failed)
+        return Ending::Stopped;
     host.StepBarrier();
     if (StopRequested)
         return Ending::Stopped;

@@ -1,6 +1,6 @@
 #include "scan/walk.h"
 
-#include "platform/findfile.h"
+#include "platform/lasterror.h"
 #include "scan/filelist.h"
 #include "scan/scanstate.h"
 #include "support/boxes.h"
@@ -25,36 +25,49 @@ bool IsSystemFolder(const std::string& fullPath)
     return false;
 }
 
-bool IsDotName(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 std::uint64_t SizeOf(const WIN32_FIND_DATAA& entry)
 {
     return static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;
 }
 
+std::uint64_t TimeOf(const FILETIME& time)
+{
+    return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+}
+
 }  // namespace
 
-FolderWalk::FolderWalk(const ScanSettings& scanSettings, AFile& fileList, std::string windowsFolder)
-    : settings(scanSettings), list(fileList), windowsDir(std::move(windowsFolder))
+FolderWalk::FolderWalk(const ScanSettings& scanSettings, AFile& fileList, std::string windowsFolder,
+                       ScanRoots& scanRoots, ScanHost& scanHost)
+    : settings(scanSettings), list(fileList), windowsDir(std::move(windowsFolder)), roots(scanRoots), host(scanHost)
 {
 }
 
-bool FolderWalk::WalkRoot(std::string root)
+void FolderWalk::Skip(const std::string& path)
 {
-    if (root.empty())
-        return true;
-    // "folder/." names the folder itself, also when the root is a link to it.
-    WIN32_FIND_DATAA self;
-    HANDLE found = FindFirstFileA((root + (root.back() == '/' ? "." : "/.")).c_str(), &self);
-    if (found == INVALID_HANDLE_VALUE)
-        return true;
-    FindClose(found);
-    if (!enteredFolders.emplace(self.ullVolumeId, self.ullFileId).second)
-        return true;
-    return WalkFolder(std::move(root));
+    // A folder is named without the "/" its path carries during the walk.
+    const std::string_view name = path.size() > 1 && path.back() == '/' ? std::string_view(path).substr(0, path.size() - 1)
+                                                                         : std::string_view(path);
+    host.Skipped(name, platform::LastErrorReason());
+}
+
+StepResult FolderWalk::WalkRoot(const std::string& root)
+{
+    if (root.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        Skip(root);
+        return StepResult::Completed;
+    }
+    platform::Folder folder = platform::Folder::Open(root);
+    if (!folder.IsOpen()) {
+        Skip(root);
+        return StepResult::Completed;
+    }
+    if (!enteredFolders.emplace(folder.VolumeId(), folder.FileId()).second)
+        return StepResult::Completed;
+    std::string prefix = root.back() == '/' ? root : root + '/';
+    const std::uint32_t number = roots.Add(prefix, std::move(folder));
+    return WalkFolder(roots.Folder(number), prefix, number);
 }
 
 bool FolderWalk::IsExcludedFolder(const std::string& fullPath) const
@@ -77,9 +90,11 @@ bool FolderWalk::AcceptsFile(const WIN32_FIND_DATAA& entry, std::uint64_t size)
     return entry.nNumberOfLinks <= 1 || listedLinkedFiles.emplace(entry.ullVolumeId, entry.ullFileId).second;
 }
 
-bool FolderWalk::AddRecord(const std::string& fullPath, std::uint64_t size)
+bool FolderWalk::AddRecord(const std::string& fullPath, const WIN32_FIND_DATAA& entry, std::uint32_t root)
 {
-    if (!WriteFileRecord(list, fullPath, size, FilesCounter)) {
+    const FileRecord record{SizeOf(entry), FilesCounter, root,
+                            FileIdentity{entry.ullVolumeId, entry.ullFileId, TimeOf(entry.ftLastWriteTime)}, fullPath};
+    if (!WriteFileRecord(list, record)) {
         ErrorBox("Can't write data to temp file. Please, restart the application and try again.", "Samefold");
         return false;
     }
@@ -87,39 +102,43 @@ bool FolderWalk::AddRecord(const std::string& fullPath, std::uint64_t size)
     return true;
 }
 
-bool FolderWalk::WalkFolder(std::string path)
+StepResult FolderWalk::WalkFolder(const platform::Folder& folder, const std::string& path, std::uint32_t root)
 {
-    if (path.back() != '/')
-        path += '/';
+    platform::FolderEntries entries(folder, path);
+    if (!entries.IsOpen()) {
+        Skip(path);
+        return StepResult::Completed;
+    }
     WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((path + "*.*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return true;
-    bool ok = true;
-    do {
-        if (IsDotName(entry.cFileName))
+    while (entries.Next(entry)) {
+        // Looked for at every entry: a walk that accepts no file still stops.
+        WaitWhilePaused();
+        if (StopRequested)
+            return StepResult::Stopped;
+        const std::string fullPath = path + entry.cFileName;
+        // Longer paths can be neither listed nor opened.
+        if (fullPath.size() > MaxRecordPath) {
+            host.Skipped(fullPath, "File name too long");
             continue;
-        std::string fullPath = path + entry.cFileName;
-        // Longer paths cannot be opened by name.
-        if (fullPath.size() > MaxRecordPath)
-            continue;
+        }
         const DWORD attributes = entry.dwFileAttributes;
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_SYSTEM)) {
             if (IsExcludedFolder(fullPath) || !enteredFolders.emplace(entry.ullVolumeId, entry.ullFileId).second)
                 continue;
-            ok = WalkFolder(std::move(fullPath));
+            const platform::Folder child = folder.OpenChild(entry, fullPath);
+            if (!child.IsOpen()) {
+                Skip(fullPath);
+                continue;
+            }
+            const StepResult walked = WalkFolder(child, fullPath + '/', root);
+            if (walked != StepResult::Completed)
+                return walked;
             continue;
         }
-        const std::uint64_t size = SizeOf(entry);
-        if (!AcceptsFile(entry, size))
-            continue;
-        WaitWhilePaused();
-        if (StopRequested) {
-            ok = false;
-            continue;
-        }
-        ok = AddRecord(fullPath, size);
-    } while (ok && FindNextFileA(search, &entry));
-    FindClose(search);
-    return ok;
+        if (AcceptsFile(entry, SizeOf(entry)) && !AddRecord(fullPath, entry, root))
+            return StepResult::Failed;
+    }
+    if (GetLastError() != ERROR_NO_MORE_FILES)
+        Skip(path);
+    return StepResult::Completed;
 }

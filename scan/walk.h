@@ -1,8 +1,11 @@
 // Step 1 of a scan: walking the roots and writing the file list.
 #pragma once
 
-#include "platform/findfile.h"
+#include "platform/folder.h"
+#include "scan/roots.h"
+#include "scan/scanhost.h"
 #include "scan/scansettings.h"
+#include "scan/steps.h"
 #include "support/afile.h"
 
 #include <cstdint>
@@ -10,31 +13,39 @@
 #include <string>
 #include <utility>
 
-// One scan's walk over all its roots. It remembers the folders it entered
-// and the files with several names it listed, so that a folder reached
-// twice (given twice, nested roots, bind mounts) is walked once and a file
-// is listed under the first path met only.
+// One scan's walk over all its roots. Each folder is read through its open
+// parent, never through a link, and each file is listed with its identity
+// when met. The walk remembers the folders it entered and the files with
+// several names it listed, so that a folder reached twice (given twice,
+// nested roots, bind mounts) is walked once and a file is listed under the
+// first path met only. Folders it cannot read go to the host's Skipped.
 class FolderWalk {
 public:
-    FolderWalk(const ScanSettings& settings, AFile& list, std::string windowsDir);
+    // The roots walked are kept open in roots.
+    FolderWalk(const ScanSettings& settings, AFile& list, std::string windowsDir, ScanRoots& roots, ScanHost& host);
 
     // Walks one root depth first, pre-order, appending a record for every
-    // file that passes the filters and counting it in FilesCounter. False
-    // when a stop request was seen or a record could not be written: then
-    // no further root is to be walked.
-    bool WalkRoot(std::string root);
+    // file that passes the filters and counting it in FilesCounter. Stopped
+    // on a stop request (looked for at every entry), Failed when a record
+    // could not be written (the person has been told): either way no
+    // further root is to be walked.
+    StepResult WalkRoot(const std::string& root);
 
 private:
-    using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;  // device, file number
+    using FileNumber = std::pair<std::uint64_t, std::uint64_t>;  // device, file number
 
-    bool WalkFolder(std::string path);
+    // path: the folder's path, ending in "/".
+    StepResult WalkFolder(const platform::Folder& folder, const std::string& path, std::uint32_t root);
     bool IsExcludedFolder(const std::string& fullPath) const;
     bool AcceptsFile(const WIN32_FIND_DATAA& entry, std::uint64_t size);
-    bool AddRecord(const std::string& fullPath, std::uint64_t size);
+    bool AddRecord(const std::string& fullPath, const WIN32_FIND_DATAA& entry, std::uint32_t root);
+    void Skip(const std::string& path);
 
     const ScanSettings& settings;
     AFile& list;
     const std::string windowsDir;
-    std::set<FileIdentity> enteredFolders;
-    std::set<FileIdentity> listedLinkedFiles;
+    ScanRoots& roots;
+    ScanHost& host;
+    std::set<FileNumber> enteredFolders;
+    std::set<FileNumber> listedLinkedFiles;
 };

@@ -54,6 +54,25 @@ bool AFile::Create(const char* name)
     return OpenWith(name, CreationMode, "CreationMode", "Create()");
 }
 
+bool AFile::OpenBelow(const platform::Folder& folder, const std::string& relative, const char* name)
+{
+    hFile = folder.OpenFileBelow(relative);
+    if (hFile != INVALID_HANDLE_VALUE) {
+        IsOpen = true;
+        return true;
+    }
+    ErrorHandler.AddTextParam("FileName", name);
+    ErrorHandler.CallText.Assign("OpenFileBelow(Folder,FileName)");
+    ErrorHandler.ReportFailure("Open()", "INVALID_HANDLE_VALUE");
+    return false;
+}
+
+void AFile::Attach(HANDLE handle)
+{
+    hFile = handle;
+    IsOpen = handle != INVALID_HANDLE_VALUE;
+}
+
 bool AFile::Close()
 {
     if (CloseHandle(hFile)) {
@@ -159,5 +178,15 @@ bool AFile::GetFileSize64(std::uint64_t& size)
     AddHandleParam();
     ErrorHandler.CallText.Assign("GetFileSize(hFile,&dwSizeHigh)");
     ErrorHandler.ReportFailure("GetFileSize()", "0xFFFFFFFF");
+    return false;
+}
+
+bool AFile::GetInformation(BY_HANDLE_FILE_INFORMATION& information)
+{
+    if (GetFileInformationByHandle(hFile, &information))
+        return true;
+    AddHandleParam();
+    ErrorHandler.CallText.Assign("GetFileInformationByHandle(hFile,&Information)");
+    ErrorHandler.ReportFailure("GetInformation()", "FALSE");
     return false;
 }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "platform/fileio.h"
+#include "platform/folder.h"
 #include "support/astr.h"
 #include "support/errorhandler.h"
 
 #include <cstdint>
+#include <string>
 
 class AFile : public ABaseClass {
 public:
@@ -53,6 +55,12 @@ public:
     // ShareMode and Flags + Attrs. hFile holds the result either way.
     bool Open(const char* name);
     bool Create(const char* name);
+    // Opens the regular file at relative below folder for reading, through
+    // no symbolic link (see platform::Folder); name is its full path, for
+    // the failure report, which is Open()'s.
+    bool OpenBelow(const platform::Folder& folder, const std::string& relative, const char* name);
+    // Takes over a handle opened elsewhere; Close() closes it.
+    void Attach(HANDLE handle);
     // On failure the handle stays as it was and IsOpen stays set.
     bool Close();
     // Reaching the end of the file is success with fewer bytes; bytesRead,
@@ -69,6 +77,8 @@ public:
     DWORD GetFileSize();
     // The whole size; false after a failure report.
     bool GetFileSize64(std::uint64_t& size);
+    // What the open file is; false after a failure report.
+    bool GetInformation(BY_HANDLE_FILE_INFORMATION& information);
 
     DWORD Attrs;
     DWORD Flags;

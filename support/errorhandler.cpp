@@ -7,9 +7,17 @@
 #include "support/boxes.h"
 #include "support/numbertext.h"
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace {
+
+std::atomic<bool> failureLogUsed{true};
+
+// Threads that report at the same moment write one after the other, so the
+// system block is written once, by whoever finds the log new.
+std::mutex logGuard;
 
 const char* const dashes = "--------------------------------------------------";
 
@@ -76,8 +84,13 @@ bool ASysError::GetError(DWORD& code, AStr& text)
     return true;
 }
 
+void UseFailureLog(bool use)
+{
+    failureLogUsed = use;
+}
+
 AErrorHandler::AErrorHandler()
-    : LogEnabled(true),
+    : LogEnabled(failureLogUsed),
       ShowErrorBox(true),
       LogHandle(INVALID_HANDLE_VALUE),
       LogName("ERROR.log"),
@@ -115,6 +128,9 @@ void AErrorHandler::AddHexParam(const char* name, std::uintptr_t value)
 
 void AErrorHandler::ReportFailure(const char* method, const char* returned)
 {
+    // The caller may still ask why its call failed: the report leaves the
+    // last error as it found it.
+    const platform::SavedLastError failure = platform::SaveLastError();
     DWORD code = 0;
     AStr description;
     // First of all, while the last error is still the failing call's.
@@ -126,6 +142,7 @@ void AErrorHandler::ReportFailure(const char* method, const char* returned)
     if (LogEnabled)
         WriteRecord(RecordText(code, description, method, returned));
     ParamText.Assign("");
+    platform::RestoreLastError(failure);
 }
 
 AStr AErrorHandler::RecordText(DWORD code, const AStr& description, const char* method, const char* returned) const
@@ -155,10 +172,11 @@ AStr AErrorHandler::RecordText(DWORD code, const AStr& description, const char* 
 
 void AErrorHandler::WriteRecord(const AStr& record)
 {
-    // Appending only: records written at the same moment by two threads land
-    // one after the other and never overwrite each other.
+    // Appending only, so records never overwrite each other, and never
+    // through a link planted under the log's name.
+    const std::lock_guard<std::mutex> lock(logGuard);
     LogHandle = CreateFileA(LogName.Data(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (LogHandle == INVALID_HANDLE_VALUE) {
         if (ShowLogFailures)
             ErrorBox("Couldn't open a log file. Maybe its directory is protected or damaged.", "Error");
@@ -182,5 +200,6 @@ void AErrorHandler::WriteRecord(const AStr& record)
 
 ABaseClass::ABaseClass()
 {
-    DeleteFileA(ErrorHandler.LogName.Data());
+    if (failureLogUsed)
+        DeleteFileA(ErrorHandler.LogName.Data());
 }

@@ -53,6 +53,12 @@ private:
     void WriteRecord(const AStr& record);
 };
 
+// Whether failures go to the failure log at all (on unless turned off): a
+// program without a place of its own for a log, such as a command run in a
+// person's folder, turns it off before the first wrapper is constructed, and
+// then no wrapper removes or writes the log.
+void UseFailureLog(bool use);
+
 // The root of the wrappers. Constructing one removes the failure log, which
 // therefore holds the failures since the most recent construction anywhere.
 class ABaseClass {

@@ -60,7 +60,7 @@ protected:
         ticks.clear();
         if (beforeComparing)
             beforeComparing();
-        return CompareContents(settings, list.List, index, host);
+        return CompareContents(settings, list.List, index, list.Roots, host);
     }
 };
 

@@ -152,8 +152,8 @@ TEST_F(ScanThreadTest, NoTemporaryFileMeansNoScan)
     EXPECT_EQ(shown[0].text, "Temp file wasn't created. The process will be terminated.");
 }
 
-// A list that cannot be read back while the index is built must not be
-// compared; one that fails during the comparison ends it with what was found.
+// A list that cannot be read back, while the index is built or during the
+// comparison, ends the scan stopped: what was found is no finished scan.
 TEST_F(ScanThreadTest, AnUnreadableListEndsTheScanSoundly)
 {
     const std::string unreadable =
@@ -176,8 +176,9 @@ TEST_F(ScanThreadTest, AnUnreadableListEndsTheScanSoundly)
         }
     };
     Scan();
-    EXPECT_EQ(host.Finished, 1);
-    EXPECT_EQ(host.Barriers, 3);
+    EXPECT_EQ(host.Stopped, 1);
+    EXPECT_EQ(host.Finished, 0);
+    EXPECT_EQ(host.Barriers, 2);
     EXPECT_LT(ScanPercent, 100);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[1].text, unreadable);

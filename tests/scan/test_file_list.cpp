@@ -1,17 +1,36 @@
 #include "tests/scan/test_file_list.h"
 
+#include "platform/findfile.h"
 #include "scan/filelist.h"
 
 #include <fstream>
 #include <stdexcept>
 
+namespace {
+
+// The identity the file has now; a file that is not there has none.
+FileIdentity IdentityOf(const std::string& path)
+{
+    WIN32_FIND_DATAA entry;
+    const HANDLE found = FindFirstFileA(path.c_str(), &entry);
+    if (found == INVALID_HANDLE_VALUE)
+        return {};
+    FindClose(found);
+    return FileIdentity{entry.ullVolumeId, entry.ullFileId,
+                        static_cast<std::uint64_t>(entry.ftLastWriteTime.dwHighDateTime) << 32
+                            | entry.ftLastWriteTime.dwLowDateTime};
+}
+
+}  // namespace
+
 TestFileList::TestFileList(const std::string& listPath, const std::vector<ListedFile>& files)
 {
     if (!List.Create(listPath.c_str()))
         throw std::runtime_error("cannot create " + listPath);
+    Roots.Add("/", platform::Folder::Open("/"));
     std::uint64_t offset = 0;
     for (const ListedFile& file : files) {
-        if (!WriteFileRecord(List, file.Path, file.Size, Count++))
+        if (!WriteFileRecord(List, FileRecord{file.Size, Count++, 0, IdentityOf(file.Path), file.Path}))
             throw std::runtime_error("cannot write the list");
         PathAt[offset] = file.Path;
         offset += FileRecordSize(file.Path.size());

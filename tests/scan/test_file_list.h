@@ -1,7 +1,10 @@
 // A file list written straight from given records, in the given order, so a
 // test controls the positions that the walk would leave to the file system.
+// Every file is listed under the root "/" with the identity it has when the
+// list is written.
 #pragma once
 
+#include "scan/roots.h"
 #include "support/afile.h"
 
 #include <cstdint>
@@ -21,6 +24,7 @@ public:
     ~TestFileList();
 
     AFile List;
+    ScanRoots Roots;
     std::uint32_t Count = 0;
     std::map<std::uint64_t, std::string> PathAt;  // by record offset
 };

@@ -4,6 +4,7 @@
 #include "tests/common/box_responder.h"
 #include "tests/common/file_tree.h"
 #include "tests/common/scoped.h"
+#include "tests/scan/recording_host.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ protected:
     // names mark files temporary.
     ScopedEnv tmp{"TMPDIR", tree.Path("scratch")};
     BoxResponder boxes;
+    RecordingHost host;
 
     void SetUp() override
     {
@@ -56,9 +58,10 @@ protected:
         AFile list;
         EXPECT_TRUE(list.Create(tree.Path("list").c_str()));
         FilesCounter = 0;
-        FolderWalk walk(settings, list, "");
+        ScanRoots open;
+        FolderWalk walk(settings, list, "", open, host);
         for (const std::string& root : roots)
-            EXPECT_TRUE(walk.WalkRoot(root));
+            EXPECT_EQ(walk.WalkRoot(root), StepResult::Completed);
         list.SeekB(0);
         std::vector<FileRecord> records(FilesCounter);
         for (FileRecord& record : records)
@@ -180,7 +183,9 @@ TEST_F(WalkTest, SystemFoldersAreSkippedOnlyWhenAskedFor)
             ScanSettings settings;
             settings.ExcludeSystem = exclude;
             FilesCounter = 0;
-            FolderWalk walk(settings, list, "");
+            ScanRoots open;
+            RecordingHost quiet;
+            FolderWalk walk(settings, list, "", open, quiet);
             walk.WalkRoot("/");
             ::_exit(static_cast<int>(FilesCounter.load()));
         }

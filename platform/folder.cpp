@@ -1,0 +1,192 @@
+#include "platform/folder.h"
+
+#include "platform/attributes.h"
+#include "platform/errno_map.h"
+#include "platform/lasterror.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+HANDLE HandleOf(int fd)
+{
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
+}
+
+// openat2 where the kernel has it; -1 with ENOSYS where it does not.
+int OpenBeneath(int folder, const char* relative, int flags)
+{
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags);
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
+    int fd;
+    do {
+        fd = static_cast<int>(::syscall(SYS_openat2, folder, relative, &how, sizeof how));
+    } while (fd == -1 && errno == EINTR);
+    return fd;
+}
+
+// Without openat2: one folder at a time, each refusing a link.
+int OpenComponentwise(int folder, const std::string& relative, int flags)
+{
+    int current = folder;
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type slash = relative.find('/', start);
+        const std::string name = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const bool last = slash == std::string::npos;
+        int next;
+        if (name.empty() || name == "." || name == "..") {
+            next = -1;
+            errno = ENOENT;
+        } else {
+            next = ::openat(current, name.c_str(),
+                            last ? flags : (O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+        const int saved = errno;
+        if (current != folder)
+            ::close(current);
+        errno = saved;
+        if (next == -1 || last)
+            return next;
+        current = next;
+        start = slash + 1;
+    }
+}
+
+}  // namespace
+
+Folder::~Folder()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+Folder::Folder(Folder&& other) noexcept : fd(other.fd), volumeId(other.volumeId), fileId(other.fileId)
+{
+    other.fd = -1;
+}
+
+Folder& Folder::operator=(Folder&& other) noexcept
+{
+    if (this != &other) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = other.fd;
+        volumeId = other.volumeId;
+        fileId = other.fileId;
+        other.fd = -1;
+    }
+    return *this;
+}
+
+Folder Folder::Open(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor == -1) {
+        // Whether the folder or one above it is missing, the path is not found.
+        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+        return Folder();
+    }
+    struct stat st;
+    if (::fstat(descriptor, &st) != 0 || IsVirtualFileSystem(st.st_dev, path.c_str())) {
+        ::close(descriptor);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return Folder();
+    }
+    return Folder(descriptor, st.st_dev, st.st_ino);
+}
+
+Folder Folder::OpenChild(const WIN32_FIND_DATAA& entry, const std::string& path) const
+{
+    const int descriptor = ::openat(fd, entry.cFileName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor == -1) {
+        // A folder that became a link, or anything else but a folder.
+        SetLastError(errno == ELOOP || errno == ENOTDIR ? ERROR_FILE_INVALID : ErrorFromErrno(errno));
+        return Folder();
+    }
+    struct stat st;
+    if (::fstat(descriptor, &st) != 0 || st.st_dev != entry.ullVolumeId || st.st_ino != entry.ullFileId
+        || IsVirtualFileSystem(st.st_dev, path.c_str())) {
+        ::close(descriptor);
+        SetLastError(ERROR_FILE_INVALID);
+        return Folder();
+    }
+    return Folder(descriptor, st.st_dev, st.st_ino);
+}
+
+HANDLE Folder::OpenFileBelow(const std::string& relative) const
+{
+    // O_NONBLOCK: a FIFO put in the file's place must not block the open.
+    const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int file = OpenBeneath(fd, relative.c_str(), flags);
+    if (file == -1 && (errno == ENOSYS || errno == EPERM))
+        file = OpenComponentwise(fd, relative, flags);
+    if (file == -1) {
+        SetLastErrorFromErrno(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat st;
+    if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(file);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return HandleOf(file);
+}
+
+FolderEntries::FolderEntries(const Folder& folder, std::string folderPath) : path(std::move(folderPath))
+{
+    // The stream owns its own descriptor; the folder stays open for opening
+    // what is found in it.
+    const int copy = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy == -1) {
+        SetLastErrorFromErrno(errno);
+        return;
+    }
+    stream = ::fdopendir(copy);
+    if (stream == nullptr) {
+        SetLastErrorFromErrno(errno);
+        ::close(copy);
+    }
+    if (path.empty() || path.back() != '/')
+        path += '/';
+}
+
+FolderEntries::~FolderEntries()
+{
+    if (stream != nullptr)
+        ::closedir(stream);
+}
+
+bool FolderEntries::Next(WIN32_FIND_DATAA& entry)
+{
+    for (;;) {
+        errno = 0;
+        const dirent* found = ::readdir(stream);
+        if (found == nullptr) {
+            SetLastError(errno == 0 ? ERROR_NO_MORE_FILES : ErrorFromErrno(errno));
+            return false;
+        }
+        const char* name = found->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        struct statx stx;
+        // An entry removed since the folder was read is simply not there.
+        if (::statx(::dirfd(stream), name, AT_SYMLINK_NOFOLLOW, FindDataMask, &stx) != 0)
+            continue;
+        DescribeEntry(path + name, name, stx, &entry);
+        return true;
+    }
+}
+
+}  // namespace platform

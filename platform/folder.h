@@ -1,0 +1,75 @@
+// Folders held open, and what is reached through them. A scan enters every
+// folder relative to its open parent and never through a symbolic link, and
+// opens every listed file below the open root it was found under, again
+// through no link: a folder or file swapped for a link while the scan runs
+// cannot lead it anywhere else.
+#pragma once
+
+#include "platform/findfile.h"
+
+#include <dirent.h>
+#include <string>
+
+namespace platform {
+
+class Folder {
+public:
+    Folder() = default;
+    ~Folder();
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // Opens the folder at path. Links within the path are followed, as for
+    // any name a person gives. Fails (last error set) for what is not a
+    // folder, or a folder of a virtual file system (ERROR_ACCESS_DENIED).
+    static Folder Open(const std::string& path);
+
+    // Opens this folder's subfolder described by entry (found in it), whose
+    // full path is path; refuses a link, and anything that is no longer the
+    // folder entry describes (ERROR_FILE_INVALID).
+    Folder OpenChild(const WIN32_FIND_DATAA& entry, const std::string& path) const;
+
+    bool IsOpen() const { return fd >= 0; }
+    int Descriptor() const { return fd; }
+    // The folder's device and file number.
+    ULONGLONG VolumeId() const { return volumeId; }
+    ULONGLONG FileId() const { return fileId; }
+
+    // Opens the regular file at relative, a path below this folder, for
+    // reading. No part of the path may be a symbolic link
+    // (ERROR_CANT_RESOLVE_FILENAME), and nothing but a regular file is
+    // opened. INVALID_HANDLE_VALUE with the last error set on failure.
+    HANDLE OpenFileBelow(const std::string& relative) const;
+
+private:
+    Folder(int descriptor, ULONGLONG volume, ULONGLONG file) : fd(descriptor), volumeId(volume), fileId(file) {}
+
+    int fd = -1;
+    ULONGLONG volumeId = 0;
+    ULONGLONG fileId = 0;
+};
+
+// The entries of an open folder, "." and ".." left out, described as
+// FindFirstFileA describes them: links are not followed.
+class FolderEntries {
+public:
+    // path: the folder's full path, which the attributes are judged by.
+    FolderEntries(const Folder& folder, std::string path);
+    ~FolderEntries();
+    FolderEntries(const FolderEntries&) = delete;
+    FolderEntries& operator=(const FolderEntries&) = delete;
+
+    // False when the folder cannot be read (last error set).
+    bool IsOpen() const { return stream != nullptr; }
+    // The next entry; false at the end (ERROR_NO_MORE_FILES) or when reading
+    // fails (another last error).
+    bool Next(WIN32_FIND_DATAA& entry);
+
+private:
+    DIR* stream = nullptr;
+    std::string path;
+};
+
+}  // namespace platform

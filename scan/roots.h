@@ -1,0 +1,32 @@
+// The folders a scan walks, held open from the walk to the last comparison:
+// every listed file is opened again below the root it was found under, and
+// through no symbolic link, so nothing swapped in while the scan runs can
+// lead it outside its roots.
+#pragma once
+
+#include "platform/folder.h"
+#include "scan/filelist.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ScanRoots {
+public:
+    // Keeps an opened root; returns its number. prefix: the root's path as
+    // the paths below it begin, ending in "/".
+    std::uint32_t Add(std::string prefix, platform::Folder folder);
+
+    const platform::Folder& Folder(std::uint32_t root) const { return roots[root].Folder; }
+    // The open root of a record, or null when the record names none.
+    const platform::Folder* FolderOf(const FileRecord& record) const;
+    // The record's path below its root; empty when it does not lie there.
+    std::string RelativePath(const FileRecord& record) const;
+
+private:
+    struct Root {
+        std::string Prefix;
+        platform::Folder Folder;
+    };
+    std::vector<Root> roots;
+};
