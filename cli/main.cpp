@@ -3,87 +3,104 @@
 #include "cli/options.h"
 #include "cli/progressline.h"
 #include "cli/resultcollector.h"
-#include "platform/findfile.h"
+#include "cli/resultfile.h"
 #include "scan/scanstate.h"
 #include "scan/scanthread.h"
 #include "support/csv.h"
+#include "support/errorhandler.h"
 #include "support/numbertext.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
-std::atomic<bool> interrupted{false};
+std::atomic<int> stopSignal{0};
 
-// Ctrl-C ends the scan the way Stop does, so its temporary file goes too.
-void RequestStop(int)
+// Hang-up, Ctrl-C and termination end the scan the way Stop does, so its
+// temporary file goes too.
+void RequestStop(int signal)
 {
-    interrupted = true;
+    stopSignal = signal;
     StopRequested = true;
 }
 
-bool IsReadableFolder(const std::string& folder)
+void HandleStopSignals()
 {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + (folder.back() == '/' ? "*" : "/*")).c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(search);
-    return true;
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGHUP, SIGINT, SIGTERM})
+        ::sigaction(signal, &action, nullptr);
 }
 
-// The folders that can be walked; says on standard error which cannot.
-std::vector<std::string> ReadableFolders(const std::vector<std::string>& folders, bool& allReadable)
+// The current folder, or empty when it cannot be named.
+std::string CurrentFolder()
 {
-    std::vector<std::string> readable;
-    allReadable = true;
+    std::string folder(4096, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE)
+            return {};
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
+}
+
+// The folder as an absolute path, without its "." parts, so that every
+// listed path starts with "/" (and no CSV field with a character a
+// spreadsheet would take for a formula).
+std::string Absolute(const std::string& folder, const std::string& current)
+{
+    const std::string whole = folder[0] == '/' ? folder : current + "/" + folder;
+    std::string path;
+    for (std::size_t start = 0; start <= whole.size();) {
+        std::size_t end = whole.find('/', start);
+        if (end == std::string::npos)
+            end = whole.size();
+        const std::string part = whole.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            path += "/" + part;
+        start = end + 1;
+    }
+    return path.empty() ? "/" : path;
+}
+
+// The folders to walk, made absolute; an empty name or one that cannot be
+// made absolute is named on standard error and left out.
+std::vector<std::string> RootsOf(const std::vector<std::string>& folders, ResultCollector& results)
+{
+    const std::string current = CurrentFolder();
+    std::vector<std::string> roots;
     for (const std::string& folder : folders) {
-        if (IsReadableFolder(folder)) {
-            readable.push_back(folder);
-        } else {
-            std::fprintf(stderr, "samefold-scan: cannot read folder %s\n", folder.c_str());
-            allReadable = false;
-        }
+        if (folder.empty() || (folder[0] != '/' && current.empty()))
+            results.Skipped(Skip::UnreadableFolder, folder, std::strerror(folder.empty() ? ENOENT : errno));
+        else
+            roots.push_back(Absolute(folder, current));
     }
-    return readable;
+    return roots;
 }
 
-bool WriteCsv(std::FILE* out, const std::vector<CollectedEntry>& entries)
+void WriteCsv(ResultFile& out, const std::vector<CollectedEntry>& entries)
 {
-    bool ok = std::fputs(CsvHeaderLine().c_str(), out) >= 0;
-    for (const CollectedEntry& entry : entries) {
-        const std::string line =
-            CsvEntryLine(entry.Path, SizeText(entry.Size, true).Data(), static_cast<int>(entry.Group));
-        ok = ok && std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    }
-    return ok;
+    out.Begin();
+    out.Write(CsvHeaderLine());
+    for (const CollectedEntry& entry : entries)
+        out.Write(CsvEntryLine(entry.Path, SizeText(entry.Size, true).Data(), static_cast<int>(entry.Group)));
 }
 
-bool WriteResults(const CommandLine& line, const ResultCollector& results)
-{
-    std::FILE* out = line.Output.empty() ? stdout : std::fopen(line.Output.c_str(), "wb");
-    if (out == nullptr) {
-        std::fprintf(stderr, "samefold-scan: cannot create %s\n", line.Output.c_str());
-        return false;
-    }
-    bool ok = WriteCsv(out, line.EmptyList ? results.EmptyFiles() : results.IdenticalInListOrder());
-    ok = (out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
-    if (!ok)
-        std::fprintf(stderr, "samefold-scan: cannot write %s\n", line.Output.empty() ? "the results" : line.Output.c_str());
-    return ok;
-}
-
-// Runs one scan over the folders; false when it did not finish.
-bool Scan(const std::vector<std::string>& folders, ResultCollector& results)
+// Runs one scan over the roots; false when it did not finish.
+bool Scan(const std::vector<std::string>& roots, ResultCollector& results)
 {
     std::unique_ptr<ProgressLine> progress;
     if (::isatty(STDERR_FILENO))
         progress = std::make_unique<ProgressLine>();
-    ScanThread scan(results, folders);
+    ScanThread scan(results, roots);
     scan.Start();
     scan.Join();
     progress.reset();
@@ -95,6 +112,9 @@ bool Scan(const std::vector<std::string>& folders, ResultCollector& results)
 
 int main(int argc, char* argv[])
 {
+    // A command run in a person's folder keeps its failures to standard
+    // error: no log is written there, and none is removed.
+    UseFailureLog(false);
     CommandLine line;
     std::string problem;
     switch (ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, problem)) {
@@ -107,14 +127,23 @@ int main(int argc, char* argv[])
     case Parsed::Run:
         break;
     }
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
+    ResultFile out;
+    if (!out.Open(line.Output, problem)) {
+        std::fprintf(stderr, "samefold-scan: %s\n", problem.c_str());
+        return 1;
+    }
+    HandleStopSignals();
 
-    bool allReadable = true;
-    const std::vector<std::string> folders = ReadableFolders(line.Folders, allReadable);
     ResultCollector results(line.Settings);
-    if (!Scan(folders, results))
-        return interrupted ? 130 : 1;
-    const bool written = WriteResults(line, results);
-    return allReadable && written ? 0 : 1;
+    const std::vector<std::string> roots = RootsOf(line.Folders, results);
+    if (!Scan(roots, results)) {
+        out.Abandon();
+        return stopSignal != 0 ? 128 + stopSignal : 1;
+    }
+    WriteCsv(out, line.EmptyList ? results.EmptyFiles() : results.IdenticalInListOrder());
+    if (!out.Finish(problem)) {
+        std::fprintf(stderr, "samefold-scan: %s\n", problem.c_str());
+        return 1;
+    }
+    return results.SkippedAny() ? 1 : 0;
 }

@@ -47,8 +47,12 @@ const char* UsageText()
            "  -o FILE           write to FILE instead of standard output\n"
            "  --help            show this text\n"
            "\n"
-           "Exit status: 0 done, 1 a folder could not be read or the output not written,\n"
-           "2 wrong usage.\n";
+           "Folders and files that cannot be read, or that change while they are\n"
+           "compared, are named on standard error and left out.\n"
+           "\n"
+           "Exit status: 0 done; 1 a folder or file was left out, the scan failed, or the\n"
+           "output could not be written (then no output file is left); 2 wrong usage;\n"
+           "128 plus the signal's number when a signal stopped the scan.\n";
 }
 
 Parsed ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& line, std::string& problem)
@@ -93,6 +97,10 @@ Parsed ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& 
     }
     if (line.Folders.empty()) {
         problem = "no folder given";
+        return Parsed::Wrong;
+    }
+    if (line.Settings.MaxSize != 0 && line.Settings.MinSize > line.Settings.MaxSize) {
+        problem = "--min-size is above --max-size: no file could be taken";
         return Parsed::Wrong;
     }
     return Parsed::Run;

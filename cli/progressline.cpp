@@ -6,6 +6,22 @@
 #include <cstdio>
 #include <string>
 
+namespace {
+
+// Whatever goes to standard error goes whole.
+std::mutex terminalGuard;
+// Whether a progress line may stand on the terminal (guarded by terminalGuard).
+bool progressDrawn = false;
+
+}  // namespace
+
+void PrintAboveProgress(const std::string& line)
+{
+    const std::lock_guard<std::mutex> lock(terminalGuard);
+    std::fprintf(stderr, "%s%s\n", progressDrawn ? "\r\033[K" : "", line.c_str());
+    std::fflush(stderr);
+}
+
 ProgressLine::ProgressLine()
 {
     drawer = std::thread([this] {
@@ -23,15 +39,19 @@ ProgressLine::~ProgressLine()
     }
     ended.notify_all();
     drawer.join();
+    const std::lock_guard<std::mutex> lock(terminalGuard);
+    progressDrawn = false;
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
 }
 
-void ProgressLine::Draw() const
+void ProgressLine::Draw()
 {
     const std::string step = StepText.Get();
     if (step.empty())
         return;
+    const std::lock_guard<std::mutex> lock(terminalGuard);
+    progressDrawn = true;
     // While files are being listed, their total is not known yet.
     if (ScanStep == StepLoading)
         std::fprintf(stderr, "\r\033[K%s %u files processed", step.c_str(), FilesCounter.load());

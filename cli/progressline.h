@@ -3,7 +3,12 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+
+// Writes a line to standard error; a progress line being drawn is cleared
+// first and drawn again at its next turn.
+void PrintAboveProgress(const std::string& line);
 
 class ProgressLine {
 public:
@@ -15,7 +20,7 @@ public:
     ProgressLine& operator=(const ProgressLine&) = delete;
 
 private:
-    void Draw() const;
+    void Draw();
 
     std::mutex guard;
     std::condition_variable ended;

@@ -23,8 +23,12 @@ public:
     void StepBarrier() override {}
     void ScanFinished() override;
     void ScanStopped() override;
+    // Names the folder or file on standard error, with the reason.
+    void Skipped(Skip what, std::string_view path, std::string_view reason) override;
 
     bool Finished() const { return finished; }
+    // Whether any folder or file was passed over.
+    bool SkippedAny() const { return skippedAny; }
     // The groups of identical files in the order the results window shows
     // them once the scan is over: largest files first, and among equal sizes
     // the higher group numbers first, each group in publication order.
@@ -37,4 +41,5 @@ private:
     std::vector<CollectedEntry> identical;
     std::vector<CollectedEntry> empty;
     bool finished = false;
+    bool skippedAny = false;
 };

@@ -11,7 +11,10 @@ namespace platform {
 // for ENOENT the failing path is examined when it is given.
 DWORD ErrorFromErrno(int err, const char* path = nullptr);
 
-// SetLastError(ErrorFromErrno(err, path)).
+// SetLastError(ErrorFromErrno(err, path)), remembering err for
+// LastErrorReason.
 void SetLastErrorFromErrno(int err, const char* path = nullptr);
+// The same with an error number of the caller's choice.
+void SetLastErrorWithErrno(DWORD code, int err);
 
 }  // namespace platform

@@ -94,7 +94,7 @@ Folder Folder::Open(const std::string& path)
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor == -1) {
         // Whether the folder or one above it is missing, the path is not found.
-        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+        SetLastErrorWithErrno(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno), errno);
         return Folder();
     }
     struct stat st;

@@ -186,7 +186,12 @@ DWORD ErrorFromErrno(int err, const char* path)
 
 void SetLastErrorFromErrno(int err, const char* path)
 {
-    SetLastError(ErrorFromErrno(err, path));
+    SetLastErrorWithErrno(ErrorFromErrno(err, path), err);
+}
+
+void SetLastErrorWithErrno(DWORD code, int err)
+{
+    SetLastError(code);
     lastErrno = err;
 }
 

@@ -27,7 +27,10 @@ public:
 
     bool RecordOf(std::uint32_t member, FileRecord& record) override { return RecordAt(runStart + member, record); }
     const ScanRoots& Roots() const override { return roots; }
-    void Skipped(const std::string& path, std::string_view reason) override { host.Skipped(path, reason); }
+    void Skipped(Skip what, const std::string& path, std::string_view reason) override
+    {
+        host.Skipped(what, path, reason);
+    }
 
     StepResult Run()
     {

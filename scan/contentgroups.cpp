@@ -45,7 +45,7 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information)
                             | information.ftLastWriteTime.dwLowDateTime};
 }
 
-const char* const ChangedReason = "changed since it was listed";
+const char* const ChangedReason = "it changed while the scan ran";
 
 // A compared file, opened for reading only; its failures go to the log,
 // never to a box, so they cannot interrupt the scan. One object may open
@@ -62,17 +62,17 @@ public:
         const platform::Folder* root = members.Roots().FolderOf(record);
         const std::string relative = members.Roots().RelativePath(record);
         if (root == nullptr || relative.empty()) {
-            members.Skipped(record.Path, "not below a scanned folder");
+            members.Skipped(Skip::UnreadableFile, record.Path, "not below a scanned folder");
             return FileState::CannotOpen;
         }
         if (!file.OpenBelow(*root, relative, record.Path.c_str())) {
-            members.Skipped(record.Path, platform::LastErrorReason());
+            members.Skipped(Skip::UnreadableFile, record.Path, platform::LastErrorReason());
             return FileState::CannotOpen;
         }
         path = record.Path;
         if (!file.GetInformation(opened) || IdentityOf(opened) != record.Identity || SizeOf(opened) != record.Size) {
             ReportChanged(record.Path);
-            members.Skipped(record.Path, ChangedReason);
+            members.Skipped(Skip::ChangedFile, record.Path, ChangedReason);
             Close();
             return FileState::NotComparable;
         }
@@ -98,7 +98,7 @@ public:
             && IdentityOf(now) == IdentityOf(opened) && SizeOf(now) == SizeOf(opened))
             return true;
         ReportChanged(path);
-        members.Skipped(path, ChangedReason);
+        members.Skipped(Skip::ChangedFile, path, ChangedReason);
         return false;
     }
 

@@ -20,6 +20,7 @@
 
 #include "scan/filelist.h"
 #include "scan/roots.h"
+#include "scan/scanhost.h"
 #include "scan/steps.h"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ public:
     virtual bool RecordOf(std::uint32_t member, FileRecord& record) = 0;
     virtual const ScanRoots& Roots() const = 0;
     // A member that could not be opened, or was not the file listed.
-    virtual void Skipped(const std::string& path, std::string_view reason) = 0;
+    virtual void Skipped(Skip what, const std::string& path, std::string_view reason) = 0;
 };
 
 // Groups the count members of a run of files of the given size. Stops early,

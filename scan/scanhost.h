@@ -14,6 +14,13 @@ enum class ResultList {
     Empty,  // the empty files, one group each
 };
 
+// What a scan passed over.
+enum class Skip {
+    UnreadableFolder,
+    UnreadableFile,
+    ChangedFile,  // no longer the file listed, or changed while it was read
+};
+
 // One result entry on its way to a list.
 struct PendingEntry {
     ResultList List;
@@ -34,8 +41,7 @@ public:
     // Exactly one of these ends every scan.
     virtual void ScanFinished() = 0;
     virtual void ScanStopped() = 0;
-    // A folder or file the scan passes over because it cannot be read or
-    // changed under the scan; reason says why. Nothing by default: the
-    // failure log has the details.
-    virtual void Skipped(std::string_view /*path*/, std::string_view /*reason*/) {}
+    // A folder or file the scan passes over; reason says why. Nothing by
+    // default: the failure log has the details.
+    virtual void Skipped(Skip /*what*/, std::string_view /*path*/, std::string_view /*reason*/) {}
 };

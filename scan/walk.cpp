@@ -43,24 +43,24 @@ FolderWalk::FolderWalk(const ScanSettings& scanSettings, AFile& fileList, std::s
 {
 }
 
-void FolderWalk::Skip(const std::string& path)
+void FolderWalk::SkipFolder(const std::string& path)
 {
     // A folder is named without the "/" its path carries during the walk.
     const std::string_view name = path.size() > 1 && path.back() == '/' ? std::string_view(path).substr(0, path.size() - 1)
                                                                          : std::string_view(path);
-    host.Skipped(name, platform::LastErrorReason());
+    host.Skipped(Skip::UnreadableFolder, name, platform::LastErrorReason());
 }
 
 StepResult FolderWalk::WalkRoot(const std::string& root)
 {
     if (root.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
-        Skip(root);
+        SkipFolder(root);
         return StepResult::Completed;
     }
     platform::Folder folder = platform::Folder::Open(root);
     if (!folder.IsOpen()) {
-        Skip(root);
+        SkipFolder(root);
         return StepResult::Completed;
     }
     if (!enteredFolders.emplace(folder.VolumeId(), folder.FileId()).second)
@@ -106,7 +106,7 @@ StepResult FolderWalk::WalkFolder(const platform::Folder& folder, const std::str
 {
     platform::FolderEntries entries(folder, path);
     if (!entries.IsOpen()) {
-        Skip(path);
+        SkipFolder(path);
         return StepResult::Completed;
     }
     WIN32_FIND_DATAA entry;
@@ -117,17 +117,18 @@ StepResult FolderWalk::WalkFolder(const platform::Folder& folder, const std::str
             return StepResult::Stopped;
         const std::string fullPath = path + entry.cFileName;
         // Longer paths can be neither listed nor opened.
+        const DWORD attributes = entry.dwFileAttributes;
         if (fullPath.size() > MaxRecordPath) {
-            host.Skipped(fullPath, "File name too long");
+            host.Skipped((attributes & FILE_ATTRIBUTE_DIRECTORY) ? Skip::UnreadableFolder : Skip::UnreadableFile,
+                         fullPath, "File name too long");
             continue;
         }
-        const DWORD attributes = entry.dwFileAttributes;
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_SYSTEM)) {
             if (IsExcludedFolder(fullPath) || !enteredFolders.emplace(entry.ullVolumeId, entry.ullFileId).second)
                 continue;
             const platform::Folder child = folder.OpenChild(entry, fullPath);
             if (!child.IsOpen()) {
-                Skip(fullPath);
+                SkipFolder(fullPath);
                 continue;
             }
             const StepResult walked = WalkFolder(child, fullPath + '/', root);
@@ -139,6 +140,6 @@ StepResult FolderWalk::WalkFolder(const platform::Folder& folder, const std::str
             return StepResult::Failed;
     }
     if (GetLastError() != ERROR_NO_MORE_FILES)
-        Skip(path);
+        SkipFolder(path);
     return StepResult::Completed;
 }

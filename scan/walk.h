@@ -39,7 +39,8 @@ private:
     bool IsExcludedFolder(const std::string& fullPath) const;
     bool AcceptsFile(const WIN32_FIND_DATAA& entry, std::uint64_t size);
     bool AddRecord(const std::string& fullPath, const WIN32_FIND_DATAA& entry, std::uint32_t root);
-    void Skip(const std::string& path);
+    // Tells the host of a folder that cannot be read, with the last error.
+    void SkipFolder(const std::string& path);
 
     const ScanSettings& settings;
     AFile& list;
