@@ -46,13 +46,16 @@ int OpenComponentwise(int folder, const std::string& relative, int flags)
         const bool last = slash == std::string::npos;
         int next;
         if (name.empty() || name == "." || name == "..") {
+            // Nothing outside the folder is reached, as openat2 refuses it.
             next = -1;
-            errno = ENOENT;
+            errno = EXDEV;
         } else {
             next = ::openat(current, name.c_str(),
                             last ? flags : (O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
-        const int saved = errno;
+        // A folder on the way that is a link (or no folder) is refused as
+        // openat2 refuses a link.
+        const int saved = (next == -1 && !last && errno == ENOTDIR) ? ELOOP : errno;
         if (current != folder)
             ::close(current);
         errno = saved;
@@ -111,7 +114,10 @@ Folder Folder::OpenChild(const WIN32_FIND_DATAA& entry, const std::string& path)
     const int descriptor = ::openat(fd, entry.cFileName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor == -1) {
         // A folder that became a link, or anything else but a folder.
-        SetLastError(errno == ELOOP || errno == ENOTDIR ? ERROR_FILE_INVALID : ErrorFromErrno(errno));
+        if (errno == ELOOP || errno == ENOTDIR)
+            SetLastError(ERROR_FILE_INVALID);
+        else
+            SetLastErrorFromErrno(errno);
         return Folder();
     }
     struct stat st;
@@ -132,7 +138,11 @@ HANDLE Folder::OpenFileBelow(const std::string& relative) const
     if (file == -1 && (errno == ENOSYS || errno == EPERM))
         file = OpenComponentwise(fd, relative, flags);
     if (file == -1) {
-        SetLastErrorFromErrno(errno);
+        // A path leading out of the folder cannot be resolved here, as a link cannot.
+        if (errno == EXDEV)
+            SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+        else
+            SetLastErrorFromErrno(errno);
         return INVALID_HANDLE_VALUE;
     }
     struct stat st;

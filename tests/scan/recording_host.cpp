@@ -30,3 +30,8 @@ void RecordingHost::ScanStopped()
 {
     ++Stopped;
 }
+
+void RecordingHost::Skipped(Skip what, std::string_view path, std::string_view reason)
+{
+    Skips.push_back(SkippedItem{what, std::string(path), std::string(reason)});
+}

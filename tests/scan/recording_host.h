@@ -24,9 +24,16 @@ public:
     void StepBarrier() override;
     void ScanFinished() override;
     void ScanStopped() override;
+    void Skipped(Skip what, std::string_view path, std::string_view reason) override;
 
     ScanSettings Settings;
     std::vector<Published> Entries;
+    struct SkippedItem {
+        Skip What;
+        std::string Path;
+        std::string Reason;
+    };
+    std::vector<SkippedItem> Skips;
     int Barriers = 0;
     int Finished = 0;
     int Stopped = 0;

@@ -201,6 +201,34 @@ TEST_F(FailureLog, RecordsFromTwoThreadsAtOnceAreAllKept)
     EXPECT_EQ(count("FileName = \"" + tree.Path("left") + "\""), std::size_t{perThread});
     EXPECT_EQ(count("FileName = \"" + tree.Path("right") + "\""), std::size_t{perThread});
     EXPECT_EQ(count("\r\n" + dashes + "\r\n["), std::size_t{2 * perThread});
+    EXPECT_EQ(count("System information"), 1u) << "both threads found the log new";
+}
+
+// A link planted under the log's name is not followed: the file it points
+// at is never written.
+TEST_F(FailureLog, ALinkPlantedAsTheLogIsNotFollowed)
+{
+    const std::string victim = tree.Write("victim", "keep");
+    AFile file;
+    file.ErrorHandler.ShowErrorBox = false;
+    ASSERT_EQ(::symlink(victim.c_str(), "ERROR.log"), 0);
+    EXPECT_FALSE(file.Open(tree.Path("missing").c_str()));
+    std::ifstream kept(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+}
+
+// A program that keeps no log neither removes nor writes one.
+TEST_F(FailureLog, TurnedOffTheLogIsLeftAsItIs)
+{
+    tree.Write("ERROR.log", "the person's own");
+    UseFailureLog(false);
+    {
+        AFile file;
+        file.ErrorHandler.ShowErrorBox = false;
+        EXPECT_FALSE(file.Open(tree.Path("missing").c_str()));
+    }
+    UseFailureLog(true);
+    EXPECT_EQ(ReadLog(), "the person's own");
 }
 
 }  // namespace
