@@ -5,7 +5,14 @@
 
 #include <QDir>
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <poll.h>
@@ -22,8 +29,35 @@ struct ScanRun {
     std::string err;
 };
 
+// How the program is started, besides its arguments.
+struct RunOptions {
+    std::string folder;  // the current folder, unless empty
+    bool unprivileged = false;  // as nobody, when this process is root
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // no file it writes may grow past this
+    std::function<void(pid_t)> whileRunning;  // runs once it has started
+
+    static RunOptions InFolder(std::string folder)
+    {
+        RunOptions options;
+        options.folder = std::move(folder);
+        return options;
+    }
+    static RunOptions Unprivileged()
+    {
+        RunOptions options;
+        options.unprivileged = true;
+        return options;
+    }
+    static RunOptions WithFileSizeLimit(rlim_t limit)
+    {
+        RunOptions options;
+        options.fileSizeLimit = limit;
+        return options;
+    }
+};
+
 // Runs samefold-scan with the arguments; TMPDIR is set to tmp.
-ScanRun RunScan(const std::vector<std::string>& arguments, const std::string& tmp)
+ScanRun RunScan(const std::vector<std::string>& arguments, const std::string& tmp, const RunOptions& options = {})
 {
     int outPipe[2], errPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
@@ -35,6 +69,18 @@ ScanRun RunScan(const std::vector<std::string>& arguments, const std::string& tm
         ::close(outPipe[0]);
         ::close(errPipe[0]);
         ::setenv("TMPDIR", tmp.c_str(), 1);
+        if (!options.folder.empty() && ::chdir(options.folder.c_str()) != 0)
+            ::_exit(126);
+        constexpr uid_t nobody = 65534;
+        if (options.unprivileged && ::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(126);
+        if (options.fileSizeLimit != RLIM_INFINITY) {
+            // A write past the limit then fails as on a full disk.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> argv{const_cast<char*>(SAMEFOLD_SCAN)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -44,6 +90,8 @@ ScanRun RunScan(const std::vector<std::string>& arguments, const std::string& tm
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
+    if (options.whileRunning)
+        options.whileRunning(child);
     ScanRun run;
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&run.out, &run.err};
@@ -67,6 +115,17 @@ ScanRun RunScan(const std::vector<std::string>& arguments, const std::string& tm
     ::waitpid(child, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+bool Exists(const std::string& path)
+{
+    return ::access(path.c_str(), F_OK) == 0;
 }
 
 // The lines of a CSV text, each with its CR LF.
@@ -215,6 +274,7 @@ TEST_F(CliTest, WrongUsageAndHelp)
         {{"--min-size", "ten", root}, 2, "--min-size needs a number of bytes"},
         {{"--max-size", "-1", root}, 2, "--max-size needs a number of bytes"},
         {{root, "-o"}, 2, "-o needs a file name"},
+        {{"--min-size", "10", "--max-size", "9", root}, 2, "--min-size is above --max-size"},
     };
     for (const Case& c : cases) {
         const ScanRun run = RunScan(c.arguments, tmp);
@@ -226,6 +286,99 @@ TEST_F(CliTest, WrongUsageAndHelp)
     const ScanRun help = RunScan({"--help"}, tmp);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: samefold-scan", 0), 0u);
+}
+
+TEST_F(CliTest, RelativeFoldersGivePathsFromTheRootAndTheFoldersLogStays)
+{
+    const std::string log = tree.Write("ERROR.log", "the person's own log");
+    const ScanRun run = RunScan({"./root", "missing"}, tmp, RunOptions::InFolder(tree.Path()));
+    EXPECT_EQ(run.status, 1) << "a folder was missing";
+    EXPECT_NE(run.err.find("cannot read folder " + tree.Path("missing") + ": No such file or directory"),
+              std::string::npos)
+        << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("\"" + root + "/", 0), 0u) << lines[i];
+    EXPECT_EQ(Contents(log), "the person's own log");
+    ExpectNoTemporaryFileLeft();
+}
+
+TEST_F(CliTest, AFolderThatCannotBeReadIsNamedWithItsReason)
+{
+    tree.Write("root/closed/x", "same");
+    for (const std::string& folder : {tree.Path(), root, root + "/sub", root + "/sub/deep", tmp})
+        ASSERT_EQ(::chmod(folder.c_str(), folder == tmp ? 0777 : 0755), 0);
+    ASSERT_EQ(::chmod((root + "/closed").c_str(), 0), 0);
+    const ScanRun run = RunScan({root}, tmp, RunOptions::Unprivileged());
+    ::chmod((root + "/closed").c_str(), 0755);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "samefold-scan: cannot read folder " + root + "/closed: Permission denied\n");
+    EXPECT_EQ(Lines(run.out).size(), 6u) << "the rest is listed: " << run.out;
+}
+
+TEST_F(CliTest, AnOutputThatCannotBeCreatedIsToldBeforeTheScan)
+{
+    const ScanRun run = RunScan({"-o", tree.Path("no such folder/out.csv"), root}, tmp);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "samefold-scan: cannot create " + tree.Path("no such folder/out.csv")
+                           + ": No such file or directory\n");
+    ExpectNoTemporaryFileLeft();
+}
+
+// A scan that fails leaves no output: a file list that cannot be written
+// (a size limit stands in for a full disk), an output that cannot be.
+TEST_F(CliTest, NoFailureLeavesAnOutputThatLooksComplete)
+{
+    const std::string output = tree.Path("out.csv");
+    const ScanRun listFull = RunScan({"-o", output, root}, tmp, RunOptions::WithFileSizeLimit(100));
+    EXPECT_EQ(listFull.status, 1);
+    EXPECT_NE(listFull.err.find("Can't write data to temp file"), std::string::npos) << listFull.err;
+    EXPECT_FALSE(Exists(output));
+    ExpectNoTemporaryFileLeft();
+
+    const ScanRun outputFull = RunScan({"-o", "/dev/full", root}, tmp);
+    EXPECT_EQ(outputFull.status, 1);
+    EXPECT_EQ(outputFull.err, "samefold-scan: cannot write /dev/full: No space left on device\n");
+
+    // A regular file on a full file system is removed, not left partial.
+    const std::string small = tree.MakeFolder("small");
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4k") != 0)
+        GTEST_SKIP() << "a small file system needs the right to mount one";
+    tree.Write("small/filler", std::string(4096, 'f'));
+    for (int i = 0; i < 50; ++i)
+        tree.Write("root/many/" + std::to_string(i), "a copy");
+    const ScanRun diskFull = RunScan({"-o", small + "/out.csv", root}, tmp);
+    EXPECT_FALSE(Exists(small + "/out.csv"));
+    ::umount(small.c_str());
+    EXPECT_EQ(diskFull.status, 1);
+    EXPECT_NE(diskFull.err.find("cannot write " + small + "/out.csv: No space left on device"), std::string::npos)
+        << diskFull.err;
+}
+
+// Hang-up, Ctrl-C and termination stop the scan at its next look: its
+// temporary file goes, no output is left, and the status tells the signal.
+TEST_F(CliTest, AStopSignalEndsTheScanCleanly)
+{
+    for (int i = 0; i < 8000; ++i)
+        tree.Write("root/many/d" + std::to_string(i / 500) + "/f" + std::to_string(i), std::to_string(i % 97));
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::string output = tree.Path("out.csv");
+        RunOptions options;
+        // Once the scan has made its file list, it is under way.
+        options.whileRunning = [this, signal](pid_t child) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (QDir(QString::fromStdString(tmp)).entryList({QStringLiteral("sfq*")}).isEmpty()
+                   && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ::kill(child, signal);
+        };
+        const ScanRun run = RunScan({"-o", output, root}, tmp, options);
+        EXPECT_EQ(run.status, 128 + signal) << run.err;
+        EXPECT_FALSE(Exists(output));
+        ExpectNoTemporaryFileLeft();
+    }
 }
 
 }  // namespace
