@@ -180,6 +180,8 @@ private:
     {
         std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<std::uint32_t, std::uint32_t>> first;
         for (std::uint32_t m = 0; m < count; ++m) {
+            if (!MayGoOn())
+                return StepResult::Stopped;
             FileRecord record;
             if (!source.RecordOf(m, record))
                 return StepResult::Failed;
