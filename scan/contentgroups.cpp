@@ -1,7 +1,7 @@
 #include "scan/contentgroups.h"
 
-#include "scan/scanstate.h"
 #include "platform/lasterror.h"
+#include "scan/scanstate.h"
 #include "support/afile.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ public:
     ComparedFile() { file.ErrorHandler.ShowErrorBox = false; }
 
     // Comparable when the file opened below its root and is the file listed,
-    // with the listed size. skipped hears of any other outcome.
+    // with the listed size; members hears of any other outcome.
     FileState Open(const FileRecord& record, RunMembers& members)
     {
         ReportBeforeOpen(record.Path);
@@ -350,7 +350,7 @@ private:
     StepResult CompareTogether(const Members& compared, Classes& classes)
     {
         std::vector<std::unique_ptr<ComparedFile>> files(compared.size());
-        Members opened;  // indexes into members
+        Members opened;  // indexes into compared
         for (std::uint32_t i = 0; i < compared.size(); ++i) {
             if (!MayGoOn())
                 return StepResult::Stopped;
