@@ -2,6 +2,7 @@
 
 #include "platform/attributes.h"
 #include "platform/errno_map.h"
+#include "platform/folder.h"
 #include "platform/lasterror.h"
 
 #include <cerrno>
@@ -78,24 +79,8 @@ HANDLE FindOneEntry(const char* path, const std::string& name, LPWIN32_FIND_DATA
 
 DIR* OpenFolder(const std::string& folderPath)
 {
-    const int fd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd == -1) {
-        // Whether the folder or a folder above it is missing, the path is not found.
-        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : platform::ErrorFromErrno(errno));
-        return nullptr;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || platform::IsVirtualFileSystem(st.st_dev, folderPath.c_str())) {
-        ::close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    DIR* folder = ::fdopendir(fd);
-    if (folder == nullptr) {
-        platform::SetLastErrorFromErrno(errno);
-        ::close(fd);
-    }
-    return folder;
+    const platform::Folder folder = platform::Folder::Open(folderPath);
+    return folder.IsOpen() ? folder.OpenStream() : nullptr;
 }
 
 }  // namespace

@@ -154,20 +154,24 @@ HANDLE Folder::OpenFileBelow(const std::string& relative) const
     return HandleOf(file);
 }
 
-FolderEntries::FolderEntries(const Folder& folder, std::string folderPath) : path(std::move(folderPath))
+DIR* Folder::OpenStream() const
 {
-    // The stream owns its own descriptor; the folder stays open for opening
-    // what is found in it.
-    const int copy = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int copy = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy == -1) {
         SetLastErrorFromErrno(errno);
-        return;
+        return nullptr;
     }
-    stream = ::fdopendir(copy);
+    DIR* stream = ::fdopendir(copy);
     if (stream == nullptr) {
         SetLastErrorFromErrno(errno);
         ::close(copy);
     }
+    return stream;
+}
+
+FolderEntries::FolderEntries(const Folder& folder, std::string folderPath)
+    : stream(folder.OpenStream()), path(std::move(folderPath))
+{
     if (path.empty() || path.back() != '/')
         path += '/';
 }

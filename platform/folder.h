@@ -33,6 +33,9 @@ public:
 
     bool IsOpen() const { return fd >= 0; }
     int Descriptor() const { return fd; }
+    // A directory stream with a descriptor of its own, so the folder stays
+    // open; nullptr with the last error set.
+    DIR* OpenStream() const;
     // The folder's device and file number.
     ULONGLONG VolumeId() const { return volumeId; }
     ULONGLONG FileId() const { return fileId; }
