@@ -37,14 +37,6 @@ std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& information)
     return static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
 }
 
-FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information)
-{
-    return FileIdentity{information.ullVolumeId,
-                        static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow,
-                        static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32
-                            | information.ftLastWriteTime.dwLowDateTime};
-}
-
 const char* const ChangedReason = "it changed while the scan ran";
 
 // A compared file, opened for reading only; its failures go to the log,

@@ -42,6 +42,27 @@ std::uint64_t Get64(const unsigned char* at)
 
 }  // namespace
 
+namespace {
+
+std::uint64_t TimeOf(const FILETIME& time)
+{
+    return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+}
+
+}  // namespace
+
+FileIdentity IdentityOf(const WIN32_FIND_DATAA& entry)
+{
+    return FileIdentity{entry.ullVolumeId, entry.ullFileId, TimeOf(entry.ftLastWriteTime)};
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information)
+{
+    return FileIdentity{information.ullVolumeId,
+                        static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow,
+                        TimeOf(information.ftLastWriteTime)};
+}
+
 bool WriteFileRecord(AFile& list, const FileRecord& record)
 {
     std::array<unsigned char, FileRecordHeaderSize> header{};

@@ -38,6 +38,10 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// The identity a folder entry or an open file shows now.
+FileIdentity IdentityOf(const WIN32_FIND_DATAA& entry);
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information);
+
 struct FileRecord {
     std::uint64_t Size = 0;
     std::uint32_t Index = 0;

@@ -30,11 +30,6 @@ std::uint64_t SizeOf(const WIN32_FIND_DATAA& entry)
     return static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;
 }
 
-std::uint64_t TimeOf(const FILETIME& time)
-{
-    return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
-}
-
 }  // namespace
 
 FolderWalk::FolderWalk(const ScanSettings& scanSettings, AFile& fileList, std::string windowsFolder,
@@ -92,8 +87,7 @@ bool FolderWalk::AcceptsFile(const WIN32_FIND_DATAA& entry, std::uint64_t size)
 
 bool FolderWalk::AddRecord(const std::string& fullPath, const WIN32_FIND_DATAA& entry, std::uint32_t root)
 {
-    const FileRecord record{SizeOf(entry), FilesCounter, root,
-                            FileIdentity{entry.ullVolumeId, entry.ullFileId, TimeOf(entry.ftLastWriteTime)}, fullPath};
+    const FileRecord record{SizeOf(entry), FilesCounter, root, IdentityOf(entry), fullPath};
     if (!WriteFileRecord(list, record)) {
         ErrorBox("Can't write data to temp file. Please, restart the application and try again.", "Samefold");
         return false;

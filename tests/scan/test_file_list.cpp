@@ -9,16 +9,14 @@
 namespace {
 
 // The identity the file has now; a file that is not there has none.
-FileIdentity IdentityOf(const std::string& path)
+FileIdentity CurrentIdentity(const std::string& path)
 {
     WIN32_FIND_DATAA entry;
     const HANDLE found = FindFirstFileA(path.c_str(), &entry);
     if (found == INVALID_HANDLE_VALUE)
         return {};
     FindClose(found);
-    return FileIdentity{entry.ullVolumeId, entry.ullFileId,
-                        static_cast<std::uint64_t>(entry.ftLastWriteTime.dwHighDateTime) << 32
-                            | entry.ftLastWriteTime.dwLowDateTime};
+    return IdentityOf(entry);
 }
 
 }  // namespace
@@ -30,7 +28,7 @@ TestFileList::TestFileList(const std::string& listPath, const std::vector<Listed
     Roots.Add("/", platform::Folder::Open("/"));
     std::uint64_t offset = 0;
     for (const ListedFile& file : files) {
-        if (!WriteFileRecord(List, FileRecord{file.Size, Count++, 0, IdentityOf(file.Path), file.Path}))
+        if (!WriteFileRecord(List, FileRecord{file.Size, Count++, 0, CurrentIdentity(file.Path), file.Path}))
             throw std::runtime_error("cannot write the list");
         PathAt[offset] = file.Path;
         offset += FileRecordSize(file.Path.size());
