@@ -2,6 +2,7 @@
 
 #include "platform/errno_map.h"
 #include "platform/filetime.h"
+#include "platform/handles.h"
 #include "platform/lasterror.h"
 
 #include <cerrno>
@@ -12,20 +13,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+using platform::FdOf;
+using platform::HandleOf;
 using platform::SetLastErrorFromErrno;
 
 namespace {
-
-int FdOf(HANDLE handle)
-{
-    const auto value = reinterpret_cast<std::intptr_t>(handle);
-    return (value < 0 || value > INT_MAX) ? -1 : static_cast<int>(value);
-}
-
-HANDLE HandleOf(int fd)
-{
-    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
-}
 
 // Open flags for the access rights, or -1 for none that this layer knows.
 int AccessFlags(DWORD access)

@@ -2,6 +2,7 @@
 
 #include "platform/attributes.h"
 #include "platform/errno_map.h"
+#include "platform/handles.h"
 #include "platform/lasterror.h"
 
 #include <cerrno>
@@ -16,11 +17,6 @@
 namespace platform {
 
 namespace {
-
-HANDLE HandleOf(int fd)
-{
-    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
-}
 
 // openat2 where the kernel has it; -1 with ENOSYS where it does not.
 int OpenBeneath(int folder, const char* relative, int flags)

@@ -1,10 +1,10 @@
 #include "platform/tempfiles.h"
 
 #include "platform/errno_map.h"
+#include "platform/handles.h"
 #include "platform/lasterror.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,7 +109,7 @@ HANDLE CreateTempFile(const std::string& folder, const char* prefix, std::string
 {
     unsigned number = 0;
     const int fd = CreateUnique(folder.c_str(), prefix, O_RDWR, name, number);
-    return fd == -1 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
+    return fd == -1 ? INVALID_HANDLE_VALUE : HandleOf(fd);
 }
 
 }  // namespace platform
