@@ -2,14 +2,7 @@
 // swapped for a link or another name, a folder swapped for a link, a file
 // rewritten or grown while it is read. Nothing of that is ever grouped, and
 // nothing outside the scanned folder is listed.
-#include "scan/scanstate.h"
-#include "scan/scanthread.h"
-#include "tests/common/box_responder.h"
-#include "tests/common/file_tree.h"
-#include "tests/common/scoped.h"
-#include "tests/scan/recording_host.h"
-
-#include <gtest/gtest.h>
+#include "tests/scan/whole_scan.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,30 +15,8 @@
 
 namespace {
 
-class HostileTest : public ::testing::Test {
+class HostileTest : public WholeScanTest {
 protected:
-    FileTree tree;
-    ScopedCurrentDirectory inTree{tree.Path()};
-    ScopedEnv tmp{"TMPDIR", tree.Path("tmp")};
-    BoxResponder boxes;
-    RecordingHost host;
-
-    void SetUp() override { tree.MakeFolder("tmp"); }
-
-    void TearDown() override
-    {
-        SetBeforeOpenListener(nullptr);
-        StopRequested = false;
-        DeleteScanTempFile();
-    }
-
-    void Scan(const std::vector<std::string>& roots)
-    {
-        ScanThread scan(host, roots);
-        scan.Start();
-        scan.Join();
-    }
-
     std::set<std::string> Listed() const
     {
         std::set<std::string> paths;

@@ -1,12 +1,5 @@
 // Whole scans on a worker thread: how they end, stop, pause and clean up.
-#include "scan/scanstate.h"
-#include "scan/scanthread.h"
-#include "tests/common/box_responder.h"
-#include "tests/common/file_tree.h"
-#include "tests/common/scoped.h"
-#include "tests/scan/recording_host.h"
-
-#include <gtest/gtest.h>
+#include "tests/scan/whole_scan.h"
 
 #include <chrono>
 #include <thread>
@@ -19,17 +12,11 @@ bool Exists(const std::string& path)
     return ::access(path.c_str(), F_OK) == 0;
 }
 
-class ScanThreadTest : public ::testing::Test {
+class ScanThreadTest : public WholeScanTest {
 protected:
-    FileTree tree;
-    ScopedCurrentDirectory inTree{tree.Path()};
-    ScopedEnv tmp{"TMPDIR", tree.Path("tmp")};
-    BoxResponder boxes;
-    RecordingHost host;
-
     void SetUp() override
     {
-        tree.MakeFolder("tmp");
+        WholeScanTest::SetUp();
         tree.Write("root/a1", "alpha");
         tree.Write("root/sub/a2", "alpha");
         tree.Write("root/b1", "bravo!");
@@ -38,20 +25,7 @@ protected:
         tree.Write("root/empty", "");
     }
 
-    void TearDown() override
-    {
-        SetProgressListener(nullptr);
-        ResumeScan();
-        StopRequested = false;
-        DeleteScanTempFile();
-    }
-
-    void Scan()
-    {
-        ScanThread scan(host, {tree.Path("root")});
-        scan.Start();
-        scan.Join();
-    }
+    void Scan() { WholeScanTest::Scan({tree.Path("root")}); }
 
     std::size_t IdenticalEntries() const
     {
