@@ -2,6 +2,8 @@
 // row colour.
 #pragma once
 
+#include "platform/fileidentity.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
@@ -18,6 +20,9 @@ struct ResultEntry {
     // rewritten, so after renumbering it may differ from group.
     QString groupIdText;
     std::uint64_t size = 0;
+    // The file the scan compared: a deletion goes ahead only while the path
+    // still leads to it, unchanged.
+    FileIdentity identity;
     // Entries of one group carry equal numbers and stand next to each other.
     std::uint32_t group = 0;
     bool checked = false;

@@ -108,16 +108,18 @@ void ResultListModel::SetChecked(int row, bool checked)
     RowsChanged(row, row, {Qt::CheckStateRole});
 }
 
-void ResultListModel::Add(const QByteArray& path, bool sameGroup, std::uint64_t size)
+void ResultListModel::Add(const QByteArray& path, bool sameGroup, std::uint64_t size, const FileIdentity& identity)
 {
-    Append(path, sameGroup, size);
+    Append(path, sameGroup, size, identity);
     AnnounceAdded();
 }
 
-void ResultListModel::Append(const QByteArray& path, bool sameGroup, std::uint64_t size)
+void ResultListModel::Append(const QByteArray& path, bool sameGroup, std::uint64_t size,
+                             const FileIdentity& identity)
 {
     ResultEntry entry;
     entry.path = path;
+    entry.identity = identity;
     entry.sizeText = QString::fromLatin1(SizeText(size, true).Data());
     entry.size = size;
     entry.group = NextGroupNumber(entries, sameGroup);

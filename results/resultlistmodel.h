@@ -47,10 +47,10 @@ public:
     // Appends an entry numbered after the last one (see NextGroupNumber),
     // unchecked, its "Group Id" text written now, and announces it as the
     // announcement delay says. O(1) amortised.
-    void Add(const QByteArray& path, bool sameGroup, std::uint64_t size);
+    void Add(const QByteArray& path, bool sameGroup, std::uint64_t size, const FileIdentity& identity = {});
     // Add without the announcement, for many entries in a row; AnnounceAdded
     // then announces them together.
-    void Append(const QByteArray& path, bool sameGroup, std::uint64_t size);
+    void Append(const QByteArray& path, bool sameGroup, std::uint64_t size, const FileIdentity& identity = {});
     void AnnounceAdded();
     void Clear();
 

@@ -174,9 +174,10 @@ HWND TfrmResults::Handle()
 
 // ---- Publishing --------------------------------------------------------------
 
-void TfrmResults::AddResultEntry(QTreeView* list, const QByteArray& path, bool sameGroup, std::uint64_t size)
+void TfrmResults::AddResultEntry(QTreeView* list, const QByteArray& path, bool sameGroup, std::uint64_t size,
+                                 const FileIdentity& identity)
 {
-    ModelOf(list).Add(path, sameGroup, size);
+    ModelOf(list).Add(path, sameGroup, size, identity);
     if (list == currentList)
         UpdateCaptionCount();
 }
@@ -184,7 +185,7 @@ void TfrmResults::AddResultEntry(QTreeView* list, const QByteArray& path, bool s
 void TfrmResults::AddResultEntries(const std::vector<PublishedEntry>& published)
 {
     for (const PublishedEntry& entry : published)
-        (entry.List == ResultList::Empty ? emptyFiles : identicalFiles).Append(entry.Path, entry.SameGroup, entry.Size);
+        (entry.List == ResultList::Empty ? emptyFiles : identicalFiles).Append(entry.Path, entry.SameGroup, entry.Size, entry.Identity);
     identicalFiles.AnnounceAdded();
     emptyFiles.AnnounceAdded();
     UpdateCaptionCount();

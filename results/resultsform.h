@@ -28,6 +28,7 @@ struct PublishedEntry {
     QByteArray Path;  // the file's exact bytes
     bool SameGroup;  // belongs to the group of the entry added just before it to the same list
     std::uint64_t Size;
+    FileIdentity Identity;  // the file the scan compared
 };
 class QTreeView;
 class TfrmDeletion;
@@ -57,7 +58,8 @@ public:
     // of the entry added just before it to that list. Never re-orders. O(1).
     // While the window is shown, the list view learns of new entries in
     // batches, at most 50 ms later.
-    void AddResultEntry(QTreeView* list, const QByteArray& path, bool sameGroup, std::uint64_t size);
+    void AddResultEntry(QTreeView* list, const QByteArray& path, bool sameGroup, std::uint64_t size,
+                        const FileIdentity& identity = {});
     // Appends entries published one after another, in their order, as
     // AddResultEntry one by one would; the lists learn of them and the
     // caption changes once for all. O(entries).

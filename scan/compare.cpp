@@ -74,7 +74,7 @@ private:
         FileRecord record;
         if (!RecordAt(position, record))
             return false;
-        PublishEntry(host, target, record.Path, sameGroup, index[position].Size);
+        PublishEntry(host, target, record.Path, sameGroup, index[position].Size, record.Identity);
         index[position].Done = 1;
         return true;
     }

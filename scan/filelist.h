@@ -16,6 +16,7 @@
 // A filler block ends the list; no reader interprets it.
 #pragma once
 
+#include "platform/fileidentity.h"
 #include "support/afile.h"
 
 #include <cstdint>
@@ -26,17 +27,6 @@ constexpr std::uint32_t FileRecordHeaderSize = 48;
 constexpr std::uint32_t FileListFillerSize = 300;
 // The longest path a record holds: the system's own limit.
 constexpr std::uint32_t MaxRecordPath = 4095;
-
-// Which file a path led to when it was listed: the device and file number
-// name the file whatever its names; the last write time tells a file
-// rewritten in place.
-struct FileIdentity {
-    std::uint64_t Device = 0;
-    std::uint64_t FileId = 0;
-    std::uint64_t Modified = 0;  // 100 ns units since 1601
-
-    bool operator==(const FileIdentity&) const = default;
-};
 
 // The identity a folder entry or an open file shows now.
 FileIdentity IdentityOf(const WIN32_FIND_DATAA& entry);

@@ -4,6 +4,7 @@
 // the command-line host and the tests answer directly.
 #pragma once
 
+#include "platform/fileidentity.h"
 #include "scan/scansettings.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ struct PendingEntry {
     std::string_view Path;  // the file's exact bytes; valid for the length of the call
     bool SameGroup;  // belongs to the group of the entry added just before it to the same list
     std::uint64_t Size;
+    // The file the scan compared, so that a later command can tell it from
+    // whatever bears its name by then.
+    FileIdentity Identity;
 };
 
 class ScanHost {

@@ -38,7 +38,7 @@ void DesktopScanHost::AddResultEntry(const PendingEntry& entry)
     {
         const std::lock_guard<std::mutex> lock(guard);
         queued.push_back({entry.List, QByteArray(entry.Path.data(), static_cast<qsizetype>(entry.Path.size())),
-                          entry.SameGroup, entry.Size});
+                          entry.SameGroup, entry.Size, entry.Identity});
         full = queued.size() >= FullQueue;
     }
     if (full)

@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/filetime.h"
+
 #include <grp.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,4 +80,14 @@ int RunUnprivileged(int (*body)(const std::string&), const std::string& argument
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+FileIdentity IdentityOfFile(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return FileIdentity{};
+    const FILETIME written = platform::FileTimeFromUnix(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                        static_cast<std::uint64_t>(written.dwHighDateTime) << 32 | written.dwLowDateTime};
 }

@@ -1,6 +1,8 @@
 // A real folder tree for a test, removed with everything in it afterwards.
 #pragma once
 
+#include "platform/fileidentity.h"
+
 #include <QTemporaryDir>
 
 #include <string>
@@ -21,6 +23,10 @@ public:
 private:
     QTemporaryDir root;
 };
+
+// What the file at path is now (a link is not followed), as a scan records
+// it; nothing when there is none.
+FileIdentity IdentityOfFile(const std::string& path);
 
 // Runs body in a child process, as an unprivileged user when this process is
 // root (permission bits do not stop root), and returns the child's exit code.

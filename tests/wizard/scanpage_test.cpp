@@ -212,7 +212,7 @@ TEST_F(ScanPageTest, APublishedEntryIsListedWhileTheWorkerIsBusyElsewhere)
     std::promise<void> release;
     std::thread worker([&] {
         host.ReadSettings();
-        PublishEntry(host, ResultList::Identical, "/data/a", false, 5);
+        PublishEntry(host, ResultList::Identical, "/data/a", false, 5, {});
         // Comparing a long run of files, say: nothing more is published.
         release.get_future().wait();
     });

@@ -1,0 +1,13 @@
+// Which file a path led to: the device and file number name the file whatever
+// its names; the last write time tells a file rewritten in place.
+#pragma once
+
+#include <cstdint>
+
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t FileId = 0;
+    std::uint64_t Modified = 0;  // 100 ns units since 1601
+
+    bool operator==(const FileIdentity&) const = default;
+};

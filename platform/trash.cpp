@@ -1,0 +1,339 @@
+#include "platform/trash.h"
+
+#include "platform/errno_map.h"
+#include "platform/filetime.h"
+#include "platform/lasterror.h"
+
+#include <QByteArray>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor = -1) : fd(descriptor) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(Descriptor&& other) noexcept : fd(other.fd) { other.fd = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int Get() const { return fd; }
+    bool IsOpen() const { return fd >= 0; }
+
+private:
+    int fd;
+};
+
+// A Trash folder opened for one move.
+struct TrashFolder {
+    Descriptor files;
+    Descriptor info;
+    // What the record's Path= holds is the file's path relative to this
+    // (a Trash at the top of a file system), or the whole path (empty).
+    std::string top;
+};
+
+bool Fail(const std::string& path)
+{
+    SetLastErrorFromErrno(errno, path.c_str());
+    return false;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder name in folder, made (mode 0700) when missing; it must be a real
+// folder of this user, on device.
+Descriptor OpenOwnFolder(int folder, const char* name, dev_t device)
+{
+    if (::mkdirat(folder, name, 0700) != 0 && errno != EEXIST)
+        return Descriptor();
+    Descriptor opened(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!opened.IsOpen() || ::fstat(opened.Get(), &st) != 0)
+        return Descriptor();
+    if (st.st_uid != ::geteuid() || st.st_dev != device) {
+        errno = EACCES;
+        return Descriptor();
+    }
+    return opened;
+}
+
+// Fills trash with the files and info folders of the Trash folder trash
+// (open), on device.
+bool OpenTrashParts(const Descriptor& folder, dev_t device, TrashFolder& trash)
+{
+    trash.files = OpenOwnFolder(folder.Get(), "files", device);
+    if (!trash.files.IsOpen())
+        return false;
+    trash.info = OpenOwnFolder(folder.Get(), "info", device);
+    return trash.info.IsOpen();
+}
+
+// Makes every missing folder of path, mode 0700, as the Trash asks of the
+// folders it creates.
+bool MakeFolders(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) || (errno = ENOTDIR, false);
+    if (errno != ENOENT)
+        return false;
+    const std::string parent = ParentOf(path);
+    if (parent != path && !MakeFolders(parent))
+        return false;
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool OpenHomeTrash(dev_t device, TrashFolder& trash)
+{
+    const std::string folder = HomeTrashFolder();
+    if (folder.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (!MakeFolders(ParentOf(folder)))
+        return false;
+    const Descriptor parent(::open(ParentOf(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.IsOpen())
+        return false;
+    const Descriptor home = OpenOwnFolder(parent.Get(), "Trash", device);
+    return home.IsOpen() && OpenTrashParts(home, device, trash);
+}
+
+// The top of the file system that holds path, which lies on device.
+std::string TopOf(const std::string& path, dev_t device)
+{
+    std::string top = ParentOf(path);
+    while (top != "/") {
+        struct stat st;
+        const std::string up = ParentOf(top);
+        if (::stat(up.c_str(), &st) != 0 || st.st_dev != device)
+            break;
+        top = up;
+    }
+    return top;
+}
+
+// $top/.Trash/$uid where an administrator made $top/.Trash for everyone
+// (a sticky folder, not a link), else $top/.Trash-$uid.
+bool OpenTopTrash(const std::string& top, dev_t device, TrashFolder& trash)
+{
+    const Descriptor topFolder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!topFolder.IsOpen())
+        return false;
+    const std::string uid = std::to_string(::geteuid());
+    struct stat shared;
+    if (::fstatat(topFolder.Get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode)
+        && (shared.st_mode & S_ISVTX)) {
+        const Descriptor sharedFolder(
+            ::openat(topFolder.Get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sharedFolder.IsOpen()) {
+            const Descriptor own = OpenOwnFolder(sharedFolder.Get(), uid.c_str(), device);
+            if (own.IsOpen() && OpenTrashParts(own, device, trash)) {
+                trash.top = top;
+                return true;
+            }
+        }
+    }
+    const Descriptor own = OpenOwnFolder(topFolder.Get(), (".Trash-" + uid).c_str(), device);
+    if (!own.IsOpen() || !OpenTrashParts(own, device, trash))
+        return false;
+    trash.top = top;
+    return true;
+}
+
+// The device of path, or of its nearest folder that exists.
+bool DeviceOfNearest(std::string path, dev_t& device)
+{
+    struct stat st;
+    while (::stat(path.c_str(), &st) != 0) {
+        if (path == "/" || path == ".")
+            return false;
+        path = ParentOf(path);
+    }
+    device = st.st_dev;
+    return true;
+}
+
+bool OpenTrashFor(const std::string& path, dev_t device, TrashFolder& trash)
+{
+    // The home Trash serves the file system it is on (where it would be
+    // made when missing); every other one has its own.
+    const std::string home = HomeTrashFolder();
+    dev_t homeDevice;
+    if (!home.empty() && DeviceOfNearest(home, homeDevice) && homeDevice == device)
+        return OpenHomeTrash(device, trash);
+    return OpenTopTrash(TopOf(path, device), device, trash);
+}
+
+// The record's Path= value: the path percent-encoded byte for byte, as in a
+// URL, relative to the top of the file system for a Trash there.
+std::string RecordedPath(const std::string& path, const std::string& top)
+{
+    std::string shown = path;
+    if (!top.empty())
+        shown = path.substr(top == "/" ? 1 : top.size() + 1);
+    return QByteArray::fromStdString(shown).toPercentEncoding("/").toStdString();
+}
+
+std::string DeletionDate()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Creates info/<name>.trashinfo, never over another; false with errno
+// EEXIST when the name is taken.
+bool WriteRecord(const TrashFolder& trash, const std::string& name, const std::string& path)
+{
+    const std::string recordName = name + ".trashinfo";
+    const Descriptor record(
+        ::openat(trash.info.Get(), recordName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!record.IsOpen())
+        return false;
+    const std::string text
+        = "[Trash Info]\nPath=" + RecordedPath(path, trash.top) + "\nDeletionDate=" + DeletionDate() + "\n";
+    if (WriteAll(record.Get(), text) && ::fsync(record.Get()) == 0)
+        return true;
+    const int saved = errno;
+    ::unlinkat(trash.info.Get(), recordName.c_str(), 0);
+    errno = saved;
+    return false;
+}
+
+void RemoveRecord(const TrashFolder& trash, const std::string& name)
+{
+    const int saved = errno;
+    ::unlinkat(trash.info.Get(), (name + ".trashinfo").c_str(), 0);
+    errno = saved;
+}
+
+// The name the file takes in the Trash: its own, shortened so that the
+// record's name fits, with ".2", ".3", ... on later tries.
+std::string TrashName(const std::string& original, int attempt)
+{
+    constexpr std::size_t room = NAME_MAX - sizeof(".trashinfo") - 12;
+    std::string name = original.substr(0, room);
+    if (attempt > 1)
+        name += "." + std::to_string(attempt);
+    return name;
+}
+
+bool IsExpected(const struct stat& st, const ExpectedFile& expected)
+{
+    const FILETIME written = FileTimeFromUnix(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
+    const FileIdentity now{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                           static_cast<std::uint64_t>(written.dwHighDateTime) << 32 | written.dwLowDateTime};
+    return S_ISREG(st.st_mode) && now == expected.Identity && static_cast<std::uint64_t>(st.st_size) == expected.Size;
+}
+
+}  // namespace
+
+std::string HomeTrashFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+        return std::string(data) + "/Trash";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.local/share/Trash";
+    return std::string();
+}
+
+TrashOutcome MoveToTrash(const std::string& path, const ExpectedFile& expected)
+{
+    struct stat before;
+    if (::lstat(path.c_str(), &before) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return TrashOutcome::NotTheFile;
+        Fail(path);
+        return TrashOutcome::Failed;
+    }
+    if (!IsExpected(before, expected))
+        return TrashOutcome::NotTheFile;
+
+    TrashFolder trash;
+    if (!OpenTrashFor(path, before.st_dev, trash)) {
+        Fail(path);
+        return TrashOutcome::Failed;
+    }
+    const std::string original = NameOf(path);
+    for (int attempt = 1;; ++attempt) {
+        const std::string name = TrashName(original, attempt);
+        if (!WriteRecord(trash, name, path)) {
+            if (errno == EEXIST)
+                continue;
+            Fail(path);
+            return TrashOutcome::Failed;
+        }
+        if (::renameat2(AT_FDCWD, path.c_str(), trash.files.Get(), name.c_str(), RENAME_NOREPLACE) != 0) {
+            RemoveRecord(trash, name);
+            if (errno == EEXIST)
+                continue;
+            Fail(path);
+            return TrashOutcome::Failed;
+        }
+        // Something else may have taken the name between the look and the
+        // move: then that goes back, and the Trash keeps nothing.
+        struct stat moved;
+        if (::fstatat(trash.files.Get(), name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0
+            || !IsExpected(moved, expected)) {
+            if (::renameat2(trash.files.Get(), name.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+                RemoveRecord(trash, name);
+            return TrashOutcome::NotTheFile;
+        }
+        return TrashOutcome::Moved;
+    }
+}
+
+}  // namespace platform
