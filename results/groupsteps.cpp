@@ -88,20 +88,38 @@ Survivors PruneSingletons(ResultEntries& entries)
     return compactor.Finish();
 }
 
-Survivors RemoveChecked(ResultEntries& entries, const std::function<void(int)>& progress)
+std::vector<bool> DecideCheckedRemovals(const ResultEntries& entries,
+                                        const std::function<bool(const ResultEntry&)>& leaves,
+                                        const std::function<void(int)>& progress)
+{
+    const std::size_t total = entries.size();
+    std::vector<bool> leaving(total, false);
+    std::size_t gone = 0;
+    for (std::size_t k = 0; k < total; ++k) {
+        if (!entries[k].checked)
+            continue;
+        const std::size_t position = k - gone;
+        if (progress)
+            progress(static_cast<int>(position * 95 / (total - gone)));
+        leaving[k] = leaves(entries[k]);
+        if (leaving[k])
+            ++gone;
+    }
+    return leaving;
+}
+
+Survivors RemoveMarked(ResultEntries& entries, const std::vector<bool>& leaving)
 {
     const std::size_t total = entries.size();
     Compactor compactor(entries);
     std::uint32_t shift = 0;
     for (std::size_t k = 0; k < total; ++k) {
         const std::uint32_t group = entries[k].group + shift;
-        if (!entries[k].checked) {
+        if (!leaving[k]) {
             compactor.Keep(k, group);
             continue;
         }
         const std::size_t position = compactor.Kept();
-        if (progress)
-            progress(static_cast<int>(position * 95 / (position + total - k)));
         // The next entry has had the same raises as this one, so their own
         // numbers compare as well as the raised ones.
         const bool middle = position != 0 && k + 1 != total;
@@ -109,6 +127,11 @@ Survivors RemoveChecked(ResultEntries& entries, const std::function<void(int)>& 
             ++shift;
     }
     return compactor.Finish();
+}
+
+Survivors RemoveChecked(ResultEntries& entries, const std::function<void(int)>& progress)
+{
+    return RemoveMarked(entries, DecideCheckedRemovals(entries, [](const ResultEntry&) { return true; }, progress));
 }
 
 Survivors ComposeSurvivors(const Survivors& first, const Survivors& second)

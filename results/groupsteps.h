@@ -43,11 +43,23 @@ GroupRun GroupRunAround(const ResultEntries& entries, std::size_t row);
 // raises the number of every entry after it by one. O(n).
 Survivors PruneSingletons(ResultEntries& entries);
 
-// Removes every checked entry, walking from the top. A checked entry that is
-// neither first nor last and whose number differs from both neighbours (its
-// group goes with it) raises the number of every later entry by one. Before
-// each removal, progress receives i * 95 / n, i being the entry's position and
-// n the number of entries at that moment. O(n).
+// Which entries leave (true) in a removal of the checked ones from the top:
+// leaves decides for each checked entry in turn. Before each decision,
+// progress receives i * 95 / n, i being the entry's position and n the number
+// of entries at that moment, every entry decided to leave before it having
+// gone. O(n) plus the decisions.
+std::vector<bool> DecideCheckedRemovals(const ResultEntries& entries,
+                                        const std::function<bool(const ResultEntry&)>& leaves,
+                                        const std::function<void(int)>& progress);
+
+// Removes the entries marked leaving, walking from the top. A leaving entry
+// that is neither first nor last and whose number differs from both
+// neighbours (its group goes with it) raises the number of every later entry
+// by one. O(n).
+Survivors RemoveMarked(ResultEntries& entries, const std::vector<bool>& leaving);
+
+// Removes every checked entry: RemoveMarked of DecideCheckedRemovals with
+// every checked entry leaving.
 Survivors RemoveChecked(ResultEntries& entries, const std::function<void(int)>& progress);
 
 // The survivors of two steps in a row, as positions before the first.

@@ -239,15 +239,21 @@ Survivors ResultListModel::PruneSingletons()
 Survivors ResultListModel::RemoveChecked(bool pruneAfter, const std::function<void(int)>& progress)
 {
     AnnouncePending();
+    return RemoveMarked(DecideCheckedRemovals(entries, [](const ResultEntry&) { return true; }, progress), pruneAfter);
+}
+
+Survivors ResultListModel::RemoveMarked(const std::vector<bool>& leaving, bool pruneAfter)
+{
+    AnnouncePending();
     const std::size_t before = entries.size();
-    if (std::none_of(entries.begin(), entries.end(), [](const ResultEntry& entry) { return entry.checked; })) {
+    if (std::find(leaving.begin(), leaving.end(), true) == leaving.end()) {
         // Nothing goes: leave the view and its selection alone.
         Survivors all(before);
         std::iota(all.begin(), all.end(), std::size_t{0});
         return all;
     }
     beginResetModel();
-    Survivors survivors = ::RemoveChecked(entries, progress);
+    Survivors survivors = ::RemoveMarked(entries, leaving);
     if (pruneAfter && survivors.size() < before)
         survivors = ComposeSurvivors(survivors, ::PruneSingletons(entries));
     announced = Count();

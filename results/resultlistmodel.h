@@ -42,6 +42,7 @@ public:
     // Every entry, announced or not.
     int Count() const { return static_cast<int>(entries.size()); }
     const ResultEntry& Entry(int row) const { return entries[static_cast<std::size_t>(row)]; }
+    const ResultEntries& Entries() const { return entries; }
     void SetChecked(int row, bool checked);
 
     // Appends an entry numbered after the last one (see NextGroupNumber),
@@ -79,6 +80,8 @@ public:
     // Removes the checked entries, then, when pruneAfter and something was
     // removed, the groups left with one entry.
     Survivors RemoveChecked(bool pruneAfter, const std::function<void(int)>& progress);
+    // The same for the entries marked leaving (see DecideCheckedRemovals).
+    Survivors RemoveMarked(const std::vector<bool>& leaving, bool pruneAfter);
 
 private:
     void RowsChanged(int first, int last, const QList<int>& roles);

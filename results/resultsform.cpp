@@ -57,6 +57,12 @@ TfrmResults::TfrmResults(TfrmDeletion& deletionWindow, QWidget* parent)
     connect(ui->mnuSelectCopies, &QAction::triggered, this, &TfrmResults::mnuSelectCopiesClick);
     connect(ui->cmdSelectGroup, &QAction::triggered, this, &TfrmResults::cmdSelectGroupClick);
     connect(ui->mnuRemoveFromList, &QAction::triggered, this, &TfrmResults::mnuRemoveFromListClick);
+    connect(ui->mnuDeleteFile, &QAction::triggered, this, &TfrmResults::cmdDeleteClick);
+    connect(ui->cmdDelete, &QPushButton::clicked, this, &TfrmResults::cmdDeleteClick);
+    connect(ui->mnuDeleteCopies, &QAction::triggered, this, &TfrmResults::cmdDeleteCopiesClick);
+    connect(ui->cmdDeleteCopies, &QPushButton::clicked, this, &TfrmResults::cmdDeleteCopiesClick);
+    connect(ui->mnuDeleteGroup, &QAction::triggered, this, &TfrmResults::mnuDeleteGroupClick);
+    connect(ui->cmdDeleteChecked, &QPushButton::clicked, this, &TfrmResults::cmdDeleteCheckedClick);
 
     CentreWindow(*this, screen()->availableGeometry());
 }
@@ -386,6 +392,7 @@ void TfrmResults::mnuRemoveFromListClick()
     if (row < 0)
         return;
     const std::uint32_t group = CurrentModel().Entry(row).group;
+    ForgetSelection(currentList);
     CurrentModel().RemoveEntry(row);
     DropOrphanOfGroup(group);
 }
@@ -395,22 +402,7 @@ void TfrmResults::cmdDeleteSelectedFromListClick()
     if (ui->cbSC->isChecked()
         && !AskYesNo("Are you sure you want to delete all the checked files from the list?", "Samefold", Handle()))
         return;
-    QTreeView* list = currentList;
-    ResultListModel& model = ModelOf(list);
-    const std::size_t before = static_cast<std::size_t>(model.Count());
-    const int selected = SelectedRow(list);
-
-    list->setUpdatesEnabled(false);
-    deletion.ShowTopmost();
-    const Survivors survivors
-        = model.RemoveChecked(list == ui->lstResultsC, [this](int percent) { deletion.SetProgress(percent); });
-    ReselectAfter(list, selected, survivors);
-    list->setUpdatesEnabled(true);
-    list->viewport()->update();
-    deletion.close();
-
-    if (survivors.size() == before)
-        InfoBox("0 files selected. Please select files you want to delete by putting ticks to them.", "Information");
+    RemoveCheckedEntries([](const ResultEntry&) { return true; });
 }
 
 // ---- Details -------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,14 @@ struct PublishedEntry {
 };
 class QTreeView;
 class TfrmDeletion;
+
+// What became of a file sent to the Trash.
+enum class RecycleResult {
+    Aborted = -1,  // the person declined the Trash's question
+    Failed = 0,
+    Sent = 1,
+    Changed = 2,  // no longer the file the scan compared: not moved
+};
 
 namespace Ui {
 class TfrmResults;
@@ -83,6 +92,11 @@ public slots:
     void cmdSelectGroupClick();
     void mnuRemoveFromListClick();
     void cmdDeleteSelectedFromListClick();
+    void cmdDeleteClick();
+    void cmdDeleteCopiesClick();
+    void mnuDeleteGroupClick();
+    void cmdDeleteGroupClick();
+    void cmdDeleteCheckedClick();
     void cmdExportToClick();
     void lstResultsCClick();
     void lstResultsCColumnClick(int column);
@@ -108,6 +122,21 @@ private:
     void SelectRow(QTreeView* list, int row);
     void CheckGroupOfSelected(bool withSelected);
     void ReselectAfter(QTreeView* list, int oldRow, const Survivors& survivors);
+    // Before a command removes the selected entry: no entry stays selected,
+    // and no other file is read.
+    void ForgetSelection(QTreeView* list);
+
+    // Moves entry's file to the Trash, the Trash asking first unless quiet
+    // or cbSC is cleared.
+    RecycleResult SendToRecycleBin(const ResultEntry& entry, bool quiet);
+    // Quietly; true when the file has left, otherwise the failure is
+    // reported.
+    bool TrashQuietly(const ResultEntry& entry);
+    void DeleteGroupOfSelected(bool withSelected, const char* question);
+    void CloseGroupAfterDeletion(std::uint32_t group, int first);
+    // The bulk removal of Delete files and Delete from the list: leaves says
+    // whether a checked entry goes. Linear in the list's length.
+    void RemoveCheckedEntries(const std::function<bool(const ResultEntry&)>& leaves);
     HWND Handle();
 
     std::unique_ptr<Ui::TfrmResults> ui;

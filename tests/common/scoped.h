@@ -28,3 +28,21 @@ public:
 private:
     std::string saved;
 };
+
+// Makes a file immutable (it cannot be renamed, changed or removed, not even
+// by root) on a file system that allows it; takes the mark off after.
+class ScopedImmutable {
+public:
+    explicit ScopedImmutable(std::string path);
+    ~ScopedImmutable();
+    ScopedImmutable(const ScopedImmutable&) = delete;
+    ScopedImmutable& operator=(const ScopedImmutable&) = delete;
+
+    // False where the mark could not be set (no privilege, or a file system
+    // without it): the test cannot provoke the failure here.
+    bool Active() const { return active; }
+
+private:
+    std::string path;
+    bool active = false;
+};

@@ -156,7 +156,9 @@ void OraclePrune(std::vector<OracleEntry>& list)
     }
 }
 
-void OracleRemoveChecked(std::vector<OracleEntry>& list, std::vector<int>& gauge)
+// stays: a checked entry whose file could not be deleted; it keeps its place.
+void OracleRemoveChecked(std::vector<OracleEntry>& list, std::vector<int>& gauge,
+                         bool (*stays)(int id) = [](int) { return false; })
 {
     std::size_t i = 0;
     while (i < list.size()) {
@@ -166,6 +168,10 @@ void OracleRemoveChecked(std::vector<OracleEntry>& list, std::vector<int>& gauge
         }
         const std::size_t n = list.size();
         gauge.push_back(static_cast<int>(i * 95 / n));
+        if (stays(list[i].id)) {
+            ++i;
+            continue;
+        }
         if (i != 0 && i != n - 1 && list[i].group != list[i - 1].group && list[i].group != list[i + 1].group)
             OracleShift(list, i);
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
@@ -296,6 +302,40 @@ TEST(GroupStepsAgainstOracle, RemoveCheckedWithItsGauge)
             std::vector<int> expectedGauge;
             OracleRemoveChecked(list, expectedGauge);
             EXPECT_EQ(gauge, expectedGauge);
+        });
+}
+
+// Deleting checked files where some cannot be deleted: those entries stay,
+// and each decision is asked once, from the top, after its gauge step.
+TEST(GroupStepsAgainstOracle, RemoveCheckedWhereSomeStay)
+{
+    const auto stays = [](int id) { return id % 3 == 1; };
+    std::vector<int> gauge;
+    std::vector<int> asked;
+    CompareWithOracle(
+        31,
+        [&](ResultEntries& entries) {
+            gauge.clear();
+            asked.clear();
+            const std::vector<bool> leaving = DecideCheckedRemovals(
+                entries,
+                [&](const ResultEntry& entry) {
+                    asked.push_back(entry.path.toInt());
+                    return !stays(entry.path.toInt());
+                },
+                [&gauge](int value) { gauge.push_back(value); });
+            return RemoveMarked(entries, leaving);
+        },
+        [&](std::vector<OracleEntry>& list) {
+            std::vector<int> checkedIds;
+            for (const OracleEntry& item : list) {
+                if (item.checked)
+                    checkedIds.push_back(item.id);
+            }
+            std::vector<int> expectedGauge;
+            OracleRemoveChecked(list, expectedGauge, stays);
+            EXPECT_EQ(gauge, expectedGauge);
+            EXPECT_EQ(asked, checkedIds);
         });
 }
 

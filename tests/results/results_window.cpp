@@ -17,7 +17,7 @@ void ResultsWindowTest::PublishGroups(const std::vector<int>& sizes)
         for (int member = 1; member <= sizes[g - 1]; ++member) {
             const std::string name = "g" + std::to_string(g) + "-" + std::to_string(member);
             const std::string path = tree.Write(name, std::string(g * 10, 'x'));
-            window.AddResultEntry(identical, QByteArray::fromStdString(path), member > 1, g * 10);
+            window.AddResultEntry(identical, QByteArray::fromStdString(path), member > 1, g * 10, IdentityOfFile(path));
         }
     }
     window.ScanFinished();
@@ -27,7 +27,7 @@ void ResultsWindowTest::PublishEmptyFiles(int count)
 {
     for (int n = 1; n <= count; ++n) {
         const std::string path = tree.Write("e" + std::to_string(n), "");
-        window.AddResultEntry(empty, QByteArray::fromStdString(path), false, 0);
+        window.AddResultEntry(empty, QByteArray::fromStdString(path), false, 0, IdentityOfFile(path));
     }
 }
 

@@ -48,7 +48,12 @@ protected:
         return control;
     }
 
+    // The home Trash of this test, never the person's own.
+    std::string TrashFolder() const { return trashHome.Path("share/Trash"); }
+
     BoxResponder boxes;
+    FileTree trashHome;
+    ScopedEnv dataHome{"XDG_DATA_HOME", trashHome.Path("share")};
     FileTree tree;
     ScopedCurrentDirectory inTree{tree.Path()};
     TfrmDeletion deletion;
