@@ -31,6 +31,8 @@ struct PublishedEntry {
 };
 class QTreeView;
 class TfrmDeletion;
+class TfrmHelp;
+class TfrmQuickIntro;
 
 namespace Ui {
 class TfrmResults;
@@ -40,8 +42,9 @@ class TfrmResults : public QWidget {
     Q_OBJECT
 
 public:
-    // deletion: the progress window that the bulk operations show.
-    explicit TfrmResults(TfrmDeletion& deletion, QWidget* parent = nullptr);
+    // deletion: the progress window that the bulk operations show; help and
+    // quickIntro: the dialogs of "Help" and of the quick-intro timer.
+    TfrmResults(TfrmDeletion& deletion, TfrmHelp& help, TfrmQuickIntro& quickIntro, QWidget* parent = nullptr);
     ~TfrmResults() override;
 
     QTreeView* lstResultsC() const;  // identical files
@@ -89,6 +92,12 @@ public slots:
     // Fills the details panel from the file of list's entry at row.
     void lstResultsCSelectItem(QTreeView* list, int row);
 
+    // Help and the quick introduction.
+    void cmdHelpClick();
+    // Once per showing: the quick introduction, unless the person declined
+    // it ("DontShowQI" set); their answer is stored when it closes.
+    void tmrQITimer();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -110,6 +119,8 @@ private:
 
     std::unique_ptr<Ui::TfrmResults> ui;
     TfrmDeletion& deletion;
+    TfrmHelp& help;
+    TfrmQuickIntro& quickIntro;
     ResultListModel identicalFiles;
     ResultListModel emptyFiles;
     QTreeView* currentList;
