@@ -3,6 +3,9 @@
 #include "results/deletionform.h"
 #include "results/filedetails.h"
 #include "results/gridlinedelegate.h"
+#include "results/helpform.h"
+#include "results/quickintroform.h"
+#include "support/areg.h"
 #include "support/boxes.h"
 #include "support/numbertext.h"
 #include "support/windowplacement.h"
@@ -29,10 +32,13 @@ constexpr int ShownAnnouncementDelay = 50;
 
 }  // namespace
 
-TfrmResults::TfrmResults(TfrmDeletion& deletionWindow, QWidget* parent)
+TfrmResults::TfrmResults(TfrmDeletion& deletionWindow, TfrmHelp& helpDialog, TfrmQuickIntro& quickIntroDialog,
+                         QWidget* parent)
     : QWidget(parent, Qt::Window),
       ui(std::make_unique<Ui::TfrmResults>()),
       deletion(deletionWindow),
+      help(helpDialog),
+      quickIntro(quickIntroDialog),
       identicalFiles(true, 10'000),
       emptyFiles(false, 100'000),
       tmrQI(this)
@@ -47,6 +53,10 @@ TfrmResults::TfrmResults(TfrmDeletion& deletionWindow, QWidget* parent)
     tmrQI.setInterval(1000);
     // Its tick shows the quick introduction once per showing.
     tmrQI.setSingleShot(true);
+
+    // Help and the quick introduction.
+    connect(ui->cmdHelp, &QPushButton::clicked, this, &TfrmResults::cmdHelpClick);
+    connect(&tmrQI, &QTimer::timeout, this, &TfrmResults::tmrQITimer);
 
     ui->lstResultsC->header()->setSectionsClickable(true);
     connect(ui->lstResultsC->header(), &QHeaderView::sectionClicked, this, &TfrmResults::lstResultsCColumnClick);
@@ -420,4 +430,27 @@ void TfrmResults::lstResultsCSelectItem(QTreeView* list, int row)
         ui->lblFileOpened->setText(details.accessed);
     }
     ui->lblFileName->setText(QFile::decodeName(path));
+}
+
+// ---- Help and the quick introduction --------------------------------------------
+
+void TfrmResults::cmdHelpClick()
+{
+    help.exec();
+}
+
+void TfrmResults::tmrQITimer()
+{
+    tmrQI.stop();
+    // Opened, never created: the program prepares the key at start-up.
+    // Registry failures are silent; an unreadable choice shows the intro.
+    AReg settings;
+    settings.OpenKey(AReg::HKEY_CURRENT_USER, SettingsKeyPath, AReg::KEY_ALL_ACCESS);
+    DWORD dontShow = 0;
+    settings.ReadDword("DontShowQI", dontShow);
+    if (dontShow == 0) {
+        quickIntro.exec();
+        settings.WriteDword("DontShowQI", quickIntro.Tag() == 0 ? 1 : 0);
+    }
+    settings.Close();
 }

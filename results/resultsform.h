@@ -33,6 +33,8 @@ struct PublishedEntry {
 };
 class QTreeView;
 class TfrmDeletion;
+class TfrmHelp;
+class TfrmQuickIntro;
 
 // What became of a file sent to the Trash.
 enum class RecycleResult {
@@ -50,8 +52,9 @@ class TfrmResults : public QWidget {
     Q_OBJECT
 
 public:
-    // deletion: the progress window that the bulk operations show.
-    explicit TfrmResults(TfrmDeletion& deletion, QWidget* parent = nullptr);
+    // deletion: the progress window that the bulk operations show; help and
+    // quickIntro: the dialogs of "Help" and of the quick-intro timer.
+    TfrmResults(TfrmDeletion& deletion, TfrmHelp& help, TfrmQuickIntro& quickIntro, QWidget* parent = nullptr);
     ~TfrmResults() override;
 
     QTreeView* lstResultsC() const;  // identical files
@@ -105,6 +108,12 @@ public slots:
     // Fills the details panel from the file of list's entry at row.
     void lstResultsCSelectItem(QTreeView* list, int row);
 
+    // Help and the quick introduction.
+    void cmdHelpClick();
+    // Once per showing: the quick introduction, unless the person declined
+    // it ("DontShowQI" set); their answer is stored when it closes.
+    void tmrQITimer();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -141,6 +150,8 @@ private:
 
     std::unique_ptr<Ui::TfrmResults> ui;
     TfrmDeletion& deletion;
+    TfrmHelp& help;
+    TfrmQuickIntro& quickIntro;
     ResultListModel identicalFiles;
     ResultListModel emptyFiles;
     QTreeView* currentList;

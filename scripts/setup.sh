@@ -5,7 +5,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev"
+# libqt6svg6: the reader of the program's icon, drawn as SVG.
+packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libgtest-dev libgmock-dev"
 
 missing=""
 for package in $packages; do

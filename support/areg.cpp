@@ -38,10 +38,15 @@ bool AReg::ReadDword(const char* name, DWORD& value)
 {
     BYTE bytes[4] = {0, 0, 0, 0};
     DWORD size = sizeof bytes;
-    const bool ok = RegQueryValueExA(hKey, name, nullptr, nullptr, bytes, &size) == ERROR_SUCCESS;
+    // A value that does not fit the four bytes fails to read (ERROR_MORE_DATA)
+    // and counts as 0, whatever landed in the buffer.
+    if (RegQueryValueExA(hKey, name, nullptr, nullptr, bytes, &size) != ERROR_SUCCESS) {
+        value = 0;
+        return false;
+    }
     value = static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 | static_cast<DWORD>(bytes[2]) << 16
         | static_cast<DWORD>(bytes[3]) << 24;
-    return ok;
+    return true;
 }
 
 bool AReg::WriteDword(const char* name, DWORD value)

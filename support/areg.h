@@ -46,7 +46,8 @@ public:
     bool OpenKey(HKEY root, const char* path, REGSAM access);
     // Opens a key, creating it first when it is missing.
     bool CreateKey(HKEY root, const char* path, REGSAM access);
-    // value is 0 unless the read succeeds; the stored type is not examined.
+    // value is 0 unless the read succeeds; the stored type is not examined,
+    // but a value longer than four bytes does not read.
     bool ReadDword(const char* name, DWORD& value);
     bool WriteDword(const char* name, DWORD value);
     // True at once when already closed.

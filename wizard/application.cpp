@@ -1,5 +1,6 @@
 #include "wizard/application.h"
 
+#include "results/programicon.h"
 #include "support/areg.h"
 #include "support/boxes.h"
 
@@ -8,6 +9,8 @@
 SamefoldApplication::SamefoldApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Samefold"));
+    // Every window carries it.
+    setWindowIcon(ProgramIcon());
 }
 
 bool SamefoldApplication::notify(QObject* receiver, QEvent* event)

@@ -4,6 +4,8 @@
 
 #include "results/aboutform.h"
 #include "results/deletionform.h"
+#include "results/helpform.h"
+#include "results/quickintroform.h"
 #include "results/resultsform.h"
 #include "wizard/filterform.h"
 #include "wizard/mainform.h"
@@ -19,8 +21,10 @@ struct ProgramWindows {
     // Windows constructed later are handed to earlier ones by reference;
     // nothing uses them before all are built.
     TfrmMain main{results, about, filter};
-    TfrmResults results{deletion};
+    TfrmResults results{deletion, help, quickIntro};
     TfrmAbout about{main};
+    TfrmHelp help{main, quickIntro};
     TfrmDeletion deletion{&results};
+    TfrmQuickIntro quickIntro;
     TfrmFilter filter{main};
 };

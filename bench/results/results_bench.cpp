@@ -11,12 +11,15 @@
 // Usage: results_bench [smaller length]
 
 #include "results/deletionform.h"
+#include "results/helpform.h"
+#include "results/quickintroform.h"
 #include "results/resultsform.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -74,9 +77,13 @@ void PublishFromWorker(TfrmResults& window, int length)
 Timings RunOnce(int length)
 {
     TfrmDeletion deletion;
-    TfrmResults window(deletion);
+    TfrmQuickIntro quickIntro;
+    TfrmHelp help(deletion, quickIntro);
+    TfrmResults window(deletion, help, quickIntro);
     window.findChild<QCheckBox*>(QStringLiteral("cbSC"))->setChecked(false);
     window.show();
+    // The quick introduction would wait for a person in the middle of a run.
+    window.findChild<QTimer*>(QStringLiteral("tmrQI"))->stop();
     QCoreApplication::processEvents();
 
     Timings timings;

@@ -1,5 +1,7 @@
 #include "tests/results/results_window.h"
 
+#include "support/areg.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -9,6 +11,9 @@ ResultsWindowTest::ResultsWindowTest()
     : identical(window.findChild<QTreeView*>(QStringLiteral("lstResultsC"))),
       empty(window.findChild<QTreeView*>(QStringLiteral("lstResultsZS")))
 {
+    AReg settings;
+    settings.CreateKey(AReg::HKEY_CURRENT_USER, SettingsKeyPath, AReg::KEY_ALL_ACCESS);
+    settings.WriteDword("DontShowQI", 1);
 }
 
 void ResultsWindowTest::PublishGroups(const std::vector<int>& sizes)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "results/deletionform.h"
+#include "results/helpform.h"
+#include "results/quickintroform.h"
 #include "results/resultsform.h"
 #include "tests/common/box_responder.h"
 #include "tests/common/file_tree.h"
@@ -56,8 +58,14 @@ protected:
     ScopedEnv dataHome{"XDG_DATA_HOME", trashHome.Path("share")};
     FileTree tree;
     ScopedCurrentDirectory inTree{tree.Path()};
+    // The settings live in the test's own folder; the person has declined the
+    // quick introduction, which would otherwise wait for them a second after
+    // the window shows.
+    ScopedEnv config{"XDG_CONFIG_HOME", tree.Path("config")};
     TfrmDeletion deletion;
-    TfrmResults window{deletion};
+    TfrmQuickIntro quickIntro;
+    TfrmHelp help{deletion, quickIntro};
+    TfrmResults window{deletion, help, quickIntro};
     QTreeView* identical;
     QTreeView* empty;
 };

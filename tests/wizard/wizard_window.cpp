@@ -1,6 +1,7 @@
 #include "tests/wizard/wizard_window.h"
 
 #include "results/resultlistmodel.h"
+#include "support/areg.h"
 #include "wizard/scanframe.h"
 
 #include <QApplication>
@@ -11,6 +12,9 @@
 
 WizardTest::WizardTest()
 {
+    AReg settings;
+    settings.CreateKey(AReg::HKEY_CURRENT_USER, SettingsKeyPath, AReg::KEY_ALL_ACCESS);
+    settings.WriteDword("DontShowQI", 1);
     wizard.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
 }

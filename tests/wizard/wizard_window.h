@@ -53,6 +53,10 @@ protected:
     ScopedEnv tmpdir{"TMPDIR", temp.Path()};
     ScopedCurrentDirectory inTemp{temp.Path()};
     FileTree tree;
+    // The settings live in the test's own folder; the person has declined the
+    // quick introduction, which would otherwise wait for them a second after
+    // the results window shows.
+    ScopedEnv config{"XDG_CONFIG_HOME", temp.Path("config")};
     BoxResponder boxes;
     ProgramWindows windows;
     TfrmMain& wizard = windows.main;
