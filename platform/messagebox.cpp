@@ -1,7 +1,8 @@
 #include "platform/messagebox.h"
 
+#include "platform/handlerslot.h"
+
 #include <cstdio>
-#include <mutex>
 
 namespace {
 
@@ -19,25 +20,16 @@ int ReportOnStandardError(HWND, const char* text, const char* caption, UINT type
     }
 }
 
-std::mutex handlerGuard;
-MessageBoxHandler currentHandler = ReportOnStandardError;
+HandlerSlot<MessageBoxHandler> boxes(ReportOnStandardError);
 
 }  // namespace
 
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
-    MessageBoxHandler handler;
-    {
-        const std::lock_guard<std::mutex> lock(handlerGuard);
-        handler = currentHandler;
-    }
-    return handler(hWnd, lpText, lpCaption, uType);
+    return boxes.Get()(hWnd, lpText, lpCaption, uType);
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 {
-    const std::lock_guard<std::mutex> lock(handlerGuard);
-    MessageBoxHandler previous = std::move(currentHandler);
-    currentHandler = handler ? std::move(handler) : MessageBoxHandler(ReportOnStandardError);
-    return previous;
+    return boxes.Set(std::move(handler));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/folderbrowser.h"
 #include "platform/messagebox.h"
+#include "platform/savedialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,10 +85,35 @@ std::optional<std::string> ShowFolderDialog(HWND owner, const char* title, UINT 
     return QFile::encodeName(folder).toStdString();
 }
 
+// "description|pattern|description|pattern" as Qt's "description (pattern)".
+QStringList NameFilters(const std::string& filter)
+{
+    const QStringList parts = QString::fromLocal8Bit(filter.c_str()).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters.append(parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')'));
+    return filters;
+}
+
+std::optional<std::string> ShowSaveFileDialog(const SaveDialogRequest& request)
+{
+    QFileDialog dialog(reinterpret_cast<QWidget*>(request.Owner));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(NameFilters(request.Filter));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+    if (!request.FileName.empty())
+        dialog.selectFile(QFile::decodeName(request.FileName.c_str()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
 }  // namespace
 
 void InstallDialogBoxes()
 {
     SetMessageBoxHandler(ShowOnInterfaceThread);
     SetFolderBrowserHandler(ShowFolderDialog);
+    SetSaveDialogHandler(ShowSaveFileDialog);
 }

@@ -6,10 +6,12 @@ BoxResponder::BoxResponder()
         [this](HWND, const char* text, const char* caption, UINT type) { return Respond(text, caption, type); });
     previousBrowser = SetFolderBrowserHandler(
         [this](HWND owner, const char* title, UINT flags) { return Browse(owner, title, flags); });
+    previousSaveDialog = SetSaveDialogHandler([this](const SaveDialogRequest& request) { return Save(request); });
 }
 
 BoxResponder::~BoxResponder()
 {
+    SetSaveDialogHandler(previousSaveDialog);
     SetFolderBrowserHandler(previousBrowser);
     SetMessageBoxHandler(previous);
 }
@@ -59,4 +61,27 @@ std::optional<std::string> BoxResponder::Browse(HWND owner, const char* title, U
     std::optional<std::string> folder = std::move(folders.front());
     folders.pop_front();
     return folder;
+}
+
+void BoxResponder::SaveAs(std::optional<std::string> path)
+{
+    const std::lock_guard<std::mutex> lock(guard);
+    saveNames.push_back(std::move(path));
+}
+
+std::vector<SaveDialogRequest> BoxResponder::SaveDialogs() const
+{
+    const std::lock_guard<std::mutex> lock(guard);
+    return saveDialogs;
+}
+
+std::optional<std::string> BoxResponder::Save(const SaveDialogRequest& request)
+{
+    const std::lock_guard<std::mutex> lock(guard);
+    saveDialogs.push_back(request);
+    if (saveNames.empty())
+        return std::nullopt;
+    std::optional<std::string> name = std::move(saveNames.front());
+    saveNames.pop_front();
+    return name;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/folderbrowser.h"
 #include "platform/messagebox.h"
+#include "platform/savedialog.h"
 
 #include <deque>
 #include <mutex>
@@ -40,15 +41,24 @@ public:
     void ChooseFolder(std::optional<std::string> path);
     std::vector<RecordedBrowser> Browsers() const;
 
+    // Queues the file the next save dialog returns (nothing: cancel);
+    // without one, the dialog is cancelled.
+    void SaveAs(std::optional<std::string> path);
+    std::vector<SaveDialogRequest> SaveDialogs() const;
+
 private:
     int Respond(const char* text, const char* caption, UINT type);
     std::optional<std::string> Browse(HWND owner, const char* title, UINT flags);
+    std::optional<std::string> Save(const SaveDialogRequest& request);
 
     mutable std::mutex guard;
     std::vector<RecordedBox> boxes;
     std::deque<int> answers;
     std::vector<RecordedBrowser> browsers;
     std::deque<std::optional<std::string>> folders;
+    std::vector<SaveDialogRequest> saveDialogs;
+    std::deque<std::optional<std::string>> saveNames;
     MessageBoxHandler previous;
     FolderBrowserHandler previousBrowser;
+    SaveDialogHandler previousSaveDialog;
 };
