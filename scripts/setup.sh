@@ -5,8 +5,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-# libqt6svg6: the reader of the program's icon, drawn as SVG.
-packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libgtest-dev libgmock-dev"
+# libqt6svg6: the reader of the program's icon, drawn as SVG. dbus-daemon:
+# the tests' private session bus, on which a file manager is asked to show
+# a file.
+packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libgtest-dev libgmock-dev dbus-daemon"
 
 missing=""
 for package in $packages; do

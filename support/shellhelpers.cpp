@@ -3,6 +3,10 @@
 #include "platform/findfile.h"
 
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileIconProvider>
@@ -17,6 +21,24 @@ namespace {
 bool Exists(const char* path)
 {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Built from the bytes, so that a name which is not valid text still reaches
+// the opener unchanged.
+QUrl FileUrl(const QByteArray& path)
+{
+    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+}
+
+QMimeType TypeByName(const char* path)
+{
+    return QMimeDatabase().mimeTypeForFile(QFile::decodeName(path), QMimeDatabase::MatchExtension);
+}
+
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
 }  // namespace
@@ -34,7 +56,10 @@ QIcon FileIcon(const char* path, bool small)
 {
     if (!Exists(path))
         return QIcon();
-    const QIcon icon = QFileIconProvider().icon(QFileInfo(QFile::decodeName(path)));
+    const QMimeType type = TypeByName(path);
+    const QIcon icon = QIcon::fromTheme(
+        type.iconName(),
+        QIcon::fromTheme(type.genericIconName(), QFileIconProvider().icon(QAbstractFileIconProvider::File)));
     const int side = small ? 16 : 32;
     return QIcon(icon.pixmap(side, side));
 }
@@ -43,14 +68,34 @@ AStr FileTypeName(const char* path)
 {
     if (!Exists(path))
         return AStr();
-    return AStr(QMimeDatabase().mimeTypeForFile(QFile::decodeName(path)).comment().toLocal8Bit().constData());
+    return AStr(TypeByName(path).comment().toLocal8Bit().constData());
 }
 
 void OpenWithShell(const char* path)
 {
-    // Built from the bytes, so that a name which is not valid text still
-    // reaches the opener unchanged.
-    QDesktopServices::openUrl(QUrl::fromEncoded("file://" + QByteArray(path).toPercentEncoding("/")));
+    QDesktopServices::openUrl(FileUrl(path));
+}
+
+void ShowInFileManager(const char* path)
+{
+    const QByteArray file(path);
+    const auto openFolder = [file] { QDesktopServices::openUrl(FileUrl(FolderOf(file))); };
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openFolder();
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("ShowItems"));
+    call << QStringList{QString::fromLatin1(FileUrl(file).toEncoded())} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, openFolder] {
+        if (watcher->isError())
+            openFolder();
+        watcher->deleteLater();
+    });
 }
 
 bool IsExistingFile(const char* path)

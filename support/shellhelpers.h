@@ -15,14 +15,22 @@
 bool BrowseForFolder(HWND owner, const char* title, bool allowNewFolder, UINT flags, AStr& path);
 
 // The file's icon (16 pixels when small, else 32); a null icon when the path
-// names nothing.
+// names nothing. Like the type name, it comes from the name alone: looking
+// at a file must not read it (which would change its access time).
 QIcon FileIcon(const char* path, bool small);
 
-// The type name of the file ("PNG image"); empty when the path names nothing.
+// The type name of the file ("PNG image"), from its name's extension; empty
+// when the path names nothing.
 AStr FileTypeName(const char* path);
 
 // Opens the file with its associated program; the outcome is not examined.
+// The path reaches the opener as a URL of its exact bytes: no shell reads it.
 void OpenWithShell(const char* path);
+
+// Shows the file selected in the person's file manager (the freedesktop
+// FileManager1 call); where none answers, its folder opens with the desktop's
+// default handler. Nothing is reported and nothing waits for the answer.
+void ShowInFileManager(const char* path);
 
 // True when the path names something that is not a folder; a symbolic link
 // is not followed.

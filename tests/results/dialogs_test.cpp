@@ -6,6 +6,7 @@
 #include "results/programicon.h"
 #include "results/quickintroform.h"
 #include "tests/common/file_tree.h"
+#include "tests/common/opened_urls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -203,20 +204,6 @@ TEST_F(DialogsTest, TheQuickIntroKeepsTheAnswerBetweenShowings)
     EXPECT_EQ(tags, (std::vector<int>{0, 0, 1}));
 }
 
-// Records what the desktop would open, instead of opening it.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-
-public:
-    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-
-    std::vector<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
-
 TEST_F(DialogsTest, BothLinksOfTheAboutBoxOpenTheReadme)
 {
     const QString readme = DocumentationFile(QCoreApplication::applicationDirPath());
@@ -250,4 +237,3 @@ TEST(Documentation, AnInstalledReadmeComesFirstAndTheSourceTreesOtherwise)
 
 }  // namespace
 
-#include "dialogs_test.moc"

@@ -1,12 +1,14 @@
 #include "support/shellhelpers.h"
 #include "tests/common/box_responder.h"
 #include "tests/common/file_tree.h"
+#include "tests/common/opened_urls.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -87,28 +89,42 @@ TEST(FileIconAndTypeName, DescribeAnExistingFileAndNothingElse)
     EXPECT_STREQ(FileTypeName(gone.c_str()).Data(), "");
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void Open(const QUrl& url) { urls.append(url); }
-};
+TEST(FileIconAndTypeName, NeverReadTheFile)
+{
+    // Contents that would tell a type without the name: a script, a PNG.
+    FileTree tree;
+    const std::pair<const char*, std::string> files[] = {
+        {"script", "#!/bin/sh\necho hello\n"},
+        {"picture", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0')},
+    };
+    for (const auto& [name, content] : files) {
+        const std::string path = tree.Write(name, content);
+        const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        FileIcon(path.c_str(), false);
+        FileTypeName(path.c_str());
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_atim.tv_sec, 1'000'000'000) << name << " was read";
+    }
+}
 
 TEST(OpenWithShell, HandsTheExactBytesToTheOpener)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
-    OpenWithShell("/tmp/a b/r\xe9sum\xe9.txt");
-    OpenWithShell("/tmp/plain.txt");
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-
-    ASSERT_EQ(catcher.urls.size(), 2);
-    EXPECT_EQ(QByteArray::fromPercentEncoding(catcher.urls[0].toEncoded().mid(7)),
-              QByteArray("/tmp/a b/r\xe9sum\xe9.txt"));
-    EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(QStringLiteral("/tmp/plain.txt")));
+    OpenedUrls opened;
+    const char* const paths[] = {
+        "/tmp/a b/r\xe9sum\xe9.txt",
+        "/tmp/plain.txt",
+        "/tmp/it's \"quoted\"; $(touch x) `y` & z.txt",
+    };
+    for (const char* path : paths)
+        OpenWithShell(path);
+    ASSERT_EQ(opened.urls.size(), 3u);
+    for (std::size_t i = 0; i < opened.urls.size(); ++i) {
+        EXPECT_EQ(opened.urls[i].scheme(), QStringLiteral("file"));
+        EXPECT_EQ(QByteArray::fromPercentEncoding(opened.urls[i].toEncoded().mid(7)), QByteArray(paths[i]));
+    }
+    EXPECT_EQ(opened.urls[1], QUrl::fromLocalFile(QStringLiteral("/tmp/plain.txt")));
 }
 
 }  // namespace
-
-#include "shellhelpers_test.moc"
