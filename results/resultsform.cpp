@@ -8,6 +8,7 @@
 #include "support/areg.h"
 #include "support/boxes.h"
 #include "support/numbertext.h"
+#include "support/shellhelpers.h"
 #include "support/windowplacement.h"
 
 #include "ui_resultsform.h"
@@ -73,6 +74,12 @@ TfrmResults::TfrmResults(TfrmDeletion& deletionWindow, TfrmHelp& helpDialog, Tfr
     connect(ui->cmdDeleteCopies, &QPushButton::clicked, this, &TfrmResults::cmdDeleteCopiesClick);
     connect(ui->mnuDeleteGroup, &QAction::triggered, this, &TfrmResults::mnuDeleteGroupClick);
     connect(ui->cmdDeleteChecked, &QPushButton::clicked, this, &TfrmResults::cmdDeleteCheckedClick);
+    connect(ui->ExportListToCSV, &QAction::triggered, this, &TfrmResults::ExportListToCSVClick);
+    connect(ui->cmdOpenFolder, &QPushButton::clicked, this, &TfrmResults::cmdOpenFolderClick);
+    connect(ui->mnuOpenFolder, &QAction::triggered, this, &TfrmResults::mnuOpenFolderClick);
+    connect(ui->cmdExecute, &QPushButton::clicked, this, &TfrmResults::cmdExecuteClick);
+    connect(ui->mnuExecuteFile, &QAction::triggered, this, &TfrmResults::cmdExecuteClick);
+    connect(ui->lstResultsC, &QAbstractItemView::doubleClicked, this, &TfrmResults::cmdExecuteClick);
 
     CentreWindow(*this, screen()->availableGeometry());
 }
@@ -413,6 +420,25 @@ void TfrmResults::cmdDeleteSelectedFromListClick()
         && !AskYesNo("Are you sure you want to delete all the checked files from the list?", "Samefold", Handle()))
         return;
     RemoveCheckedEntries([](const ResultEntry&) { return true; });
+}
+
+void TfrmResults::cmdOpenFolderClick()
+{
+    const int row = SelectedRow(currentList);
+    if (row >= 0)
+        ShowInFileManager(CurrentModel().Entry(row).path.constData());
+}
+
+void TfrmResults::mnuOpenFolderClick()
+{
+    cmdOpenFolderClick();
+}
+
+void TfrmResults::cmdExecuteClick()
+{
+    const int row = SelectedRow(currentList);
+    if (row >= 0)
+        OpenWithShell(CurrentModel().Entry(row).path.constData());
 }
 
 // ---- Details -------------------------------------------------------------------------

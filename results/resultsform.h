@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QMenu;
@@ -100,6 +101,10 @@ public slots:
     void mnuDeleteGroupClick();
     void cmdDeleteGroupClick();
     void cmdDeleteCheckedClick();
+    void ExportListToCSVClick();
+    void cmdOpenFolderClick();
+    void mnuOpenFolderClick();
+    void cmdExecuteClick();
     void cmdExportToClick();
     void lstResultsCClick();
     void lstResultsCColumnClick(int column);
@@ -161,4 +166,6 @@ private:
     // Set while a bulk operation puts the selection back: the file is not
     // read again.
     bool reselecting = false;
+    // The save dialog proposes the name chosen last time.
+    std::string lastExportName;
 };

@@ -24,6 +24,11 @@ private:
     QTemporaryDir root;
 };
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+// Whether path names anything (a link is not followed).
+bool PathExists(const std::string& path);
+
 // What the file at path is now (a link is not followed), as a scan records
 // it; nothing when there is none.
 FileIdentity IdentityOfFile(const std::string& path);

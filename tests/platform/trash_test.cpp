@@ -21,20 +21,6 @@ namespace {
 
 using platform::TrashOutcome;
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 platform::ExpectedFile ExpectedAt(const std::string& path)
 {
     struct stat st;
@@ -74,9 +60,9 @@ TEST_F(TrashTest, AFileLandsInTheHomeTrashWithARecordOfItsExactPath)
         const std::string base = std::filesystem::path(path).filename().string();
         ASSERT_EQ(platform::MoveToTrash(path, ExpectedAt(path)), TrashOutcome::Moved) << name;
 
-        EXPECT_FALSE(Exists(path)) << name;
-        EXPECT_EQ(ReadAll(TrashFolder() + "/files/" + base), "content of " + name) << name;
-        const std::string record = ReadAll(TrashFolder() + "/info/" + base + ".trashinfo");
+        EXPECT_FALSE(PathExists(path)) << name;
+        EXPECT_EQ(ReadWholeFile(TrashFolder() + "/files/" + base), "content of " + name) << name;
+        const std::string record = ReadWholeFile(TrashFolder() + "/info/" + base + ".trashinfo");
         EXPECT_EQ(record.rfind("[Trash Info]\n" + RecordPathLine(path), 0), 0u) << record;
         EXPECT_TRUE(std::regex_search(record, std::regex("\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$")))
             << record;
@@ -101,9 +87,9 @@ TEST_F(TrashTest, ASecondFileOfTheSameNameKeepsTheFirst)
     const std::string second = tree.Write("two/same.txt", "second");
     ASSERT_EQ(platform::MoveToTrash(first, ExpectedAt(first)), TrashOutcome::Moved);
     ASSERT_EQ(platform::MoveToTrash(second, ExpectedAt(second)), TrashOutcome::Moved);
-    EXPECT_EQ(ReadAll(TrashFolder() + "/files/same.txt"), "first");
-    EXPECT_EQ(ReadAll(TrashFolder() + "/files/same.txt.2"), "second");
-    EXPECT_EQ(ReadAll(TrashFolder() + "/info/same.txt.2.trashinfo").rfind("[Trash Info]\n" + RecordPathLine(second), 0),
+    EXPECT_EQ(ReadWholeFile(TrashFolder() + "/files/same.txt"), "first");
+    EXPECT_EQ(ReadWholeFile(TrashFolder() + "/files/same.txt.2"), "second");
+    EXPECT_EQ(ReadWholeFile(TrashFolder() + "/info/same.txt.2.trashinfo").rfind("[Trash Info]\n" + RecordPathLine(second), 0),
               0u);
 }
 
@@ -140,11 +126,11 @@ TEST_F(TrashTest, AFileThatIsNoLongerTheExpectedOneStays)
         const std::string path = tree.Write("f" + std::to_string(++n), "x");
         const platform::ExpectedFile expected = ExpectedAt(path);
         c.change(path);
-        const bool existed = Exists(path);
+        const bool existed = PathExists(path);
         EXPECT_EQ(platform::MoveToTrash(path, expected), TrashOutcome::NotTheFile) << c.name;
-        EXPECT_EQ(Exists(path), existed) << c.name;
-        EXPECT_FALSE(Exists(TrashFolder() + "/files/f" + std::to_string(n))) << c.name;
-        EXPECT_FALSE(Exists(TrashFolder() + "/info/f" + std::to_string(n) + ".trashinfo")) << c.name;
+        EXPECT_EQ(PathExists(path), existed) << c.name;
+        EXPECT_FALSE(PathExists(TrashFolder() + "/files/f" + std::to_string(n))) << c.name;
+        EXPECT_FALSE(PathExists(TrashFolder() + "/info/f" + std::to_string(n) + ".trashinfo")) << c.name;
     }
 }
 
@@ -163,12 +149,12 @@ TEST_F(TrashTest, AFileOnAnotherFileSystemGoesToTheTrashAtItsTop)
     const TrashOutcome outcome = platform::MoveToTrash(path, ExpectedAt(path));
     const std::string name = "copy.bin";
     EXPECT_EQ(outcome, TrashOutcome::Moved);
-    EXPECT_FALSE(Exists(path));
-    EXPECT_EQ(ReadAll(topTrash + "/files/" + name), "copy");
+    EXPECT_FALSE(PathExists(path));
+    EXPECT_EQ(ReadWholeFile(topTrash + "/files/" + name), "copy");
     const std::string relative = path.substr(std::string("/dev/shm/").size());
-    EXPECT_EQ(ReadAll(topTrash + "/info/" + name + ".trashinfo").rfind("[Trash Info]\n" + RecordPathLine(relative), 0),
+    EXPECT_EQ(ReadWholeFile(topTrash + "/info/" + name + ".trashinfo").rfind("[Trash Info]\n" + RecordPathLine(relative), 0),
               0u);
-    EXPECT_FALSE(Exists(TrashFolder() + "/files/" + name));
+    EXPECT_FALSE(PathExists(TrashFolder() + "/files/" + name));
 
     std::filesystem::remove(topTrash + "/files/" + name);
     std::filesystem::remove(topTrash + "/info/" + name + ".trashinfo");
@@ -182,11 +168,11 @@ TEST_F(TrashTest, ATrashThatCannotBeMadeIsAFailureAndTheFileStays)
     const std::string path = tree.Write("keep", "x");
     EXPECT_EQ(platform::MoveToTrash(path, ExpectedAt(path)), TrashOutcome::Failed);
     EXPECT_FALSE(platform::LastErrorReason().empty());
-    EXPECT_TRUE(Exists(path));
+    EXPECT_TRUE(PathExists(path));
     // And never the current folder's ./files, whatever a library does there.
     const ScopedCurrentDirectory inTree(tree.Path());
     EXPECT_EQ(platform::MoveToTrash(path, ExpectedAt(path)), TrashOutcome::Failed);
-    EXPECT_FALSE(Exists(tree.Path("files")));
+    EXPECT_FALSE(PathExists(tree.Path("files")));
 }
 
 // As an unprivileged user with a Trash of its own: a file in a folder it may
@@ -200,9 +186,9 @@ int TrashAsUnprivileged(const std::string& path)
     const platform::ExpectedFile expected{IdentityOfFile(path), static_cast<std::uint64_t>(st.st_size)};
     if (platform::MoveToTrash(path, expected) != TrashOutcome::Failed)
         return 1;
-    if (!Exists(path))
+    if (!PathExists(path))
         return 2;
-    if (Exists(dataHome + "/Trash/info/locked.trashinfo"))
+    if (PathExists(dataHome + "/Trash/info/locked.trashinfo"))
         return 3;
     return 0;
 }

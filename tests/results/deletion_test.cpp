@@ -27,20 +27,6 @@ const char* const GroupQuestion = "Are you sure you want to delete the group of 
                                   "All files of this group including selected file will be deleted. Continue?";
 const char* const CheckedQuestion = "Are you sure you want to delete all selected files to the Recycle Bin?";
 
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 std::vector<std::string> Texts(const std::vector<RecordedBox>& boxes)
 {
     std::vector<std::string> texts;
@@ -62,7 +48,7 @@ protected:
     std::vector<std::string> Trashed() const
     {
         std::vector<std::string> names;
-        if (!Exists(TrashFolder() + "/files"))
+        if (!PathExists(TrashFolder() + "/files"))
             return names;
         for (const auto& entry : std::filesystem::directory_iterator(TrashFolder() + "/files"))
             names.push_back(entry.path().filename().string());
@@ -106,9 +92,9 @@ TEST_F(DeletionTest, DeleteFileSendsTheFileToTheTrashAfterOnlyTheTrashsQuestion)
         } else {
             EXPECT_TRUE(asked.empty());
         }
-        EXPECT_FALSE(Exists(path)) << confirm;
+        EXPECT_FALSE(PathExists(path)) << confirm;
         EXPECT_EQ(Trashed(), (std::vector<std::string>{"g2-1"}));
-        EXPECT_EQ(ReadAll(TrashFolder() + "/info/g2-1.trashinfo").find("Path=" + path + "\n"), 13u);
+        EXPECT_EQ(ReadWholeFile(TrashFolder() + "/info/g2-1.trashinfo").find("Path=" + path + "\n"), 13u);
         // Its pair partner is no group alone; the group after moves up.
         EXPECT_EQ(Names(identical), (std::vector<std::string>{"g3-1", "g3-2", "g1-1", "g1-2"}));
         EXPECT_EQ(Groups(identical), (std::vector<std::uint32_t>{3, 3, 2, 2}));
@@ -123,7 +109,7 @@ TEST_F(DeletionTest, DeleteFileAnsweredNoAtTheTrashsQuestionChangesNothing)
     const std::string path = PathAt(1);
     Control<QAction>("mnuDeleteFile")->trigger();
     EXPECT_EQ(Texts(boxes.Boxes()), (std::vector<std::string>{TrashQuestion}));
-    EXPECT_TRUE(Exists(path));
+    EXPECT_TRUE(PathExists(path));
     EXPECT_TRUE(Trashed().empty());
     EXPECT_EQ(window.ModelOf(identical).Count(), 4);
 }
@@ -147,7 +133,7 @@ TEST_F(DeletionTest, DeleteCopiesTrashesTheOthersAndTakesTheKeptFileOffTheList)
     const std::string kept = PathAt(3);
     Control<QAction>("mnuDeleteCopies")->trigger();
     EXPECT_EQ(Trashed(), (std::vector<std::string>{"g2-1", "g2-3"}));
-    EXPECT_TRUE(Exists(kept));
+    EXPECT_TRUE(PathExists(kept));
     EXPECT_EQ(Names(identical), (std::vector<std::string>{"g3-1", "g3-2", "g1-1", "g1-2"}));
     EXPECT_EQ(Groups(identical), (std::vector<std::uint32_t>{3, 3, 2, 2}));
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -274,7 +260,7 @@ std::string ChangedSinceTheScan(const std::string& path)
 // time.
 void Rewrite(const std::string& path)
 {
-    std::string content = ReadAll(path);
+    std::string content = ReadWholeFile(path);
     content[0] = 'Y';
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
     const utimbuf later{2'000'000'000, 2'000'000'000};
@@ -324,7 +310,7 @@ TEST_F(DeletionTest, AFileThatCannotGoIsReportedByNameAndItsEntryStays)
         EXPECT_EQ(all.back().text, SystemFailure(blocked)) << c.what;
         EXPECT_EQ(all.back().caption, "Samefold");
         EXPECT_EQ(all.back().type, MB_ICONERROR | MB_OK);
-        EXPECT_TRUE(Exists(blocked)) << c.what;
+        EXPECT_TRUE(PathExists(blocked)) << c.what;
         EXPECT_EQ(Trashed(), c.trashed) << c.what;
         EXPECT_EQ(Names(identical), c.names) << c.what;
         EXPECT_EQ(Groups(identical), c.numbers) << c.what;
@@ -361,8 +347,8 @@ TEST_F(DeletionTest, ATrashThatCannotBeMadeFailsEveryDeletion)
     window.cmdDeleteCheckedClick();
     EXPECT_EQ(Texts(boxes.Boxes()), (std::vector<std::string>{SystemFailure(PathAt(0)), SystemFailure(PathAt(1))}));
     EXPECT_EQ(Checks(identical), (std::vector<bool>{true, true, false, false}));
-    EXPECT_TRUE(Exists(PathAt(0)));
-    EXPECT_FALSE(Exists(tree.Path("files"))) << "nothing lands under the current folder";
+    EXPECT_TRUE(PathExists(PathAt(0)));
+    EXPECT_FALSE(PathExists(tree.Path("files"))) << "nothing lands under the current folder";
 }
 
 TEST_F(DeletionTest, AFileChangedSinceTheScanIsNotTrashed)
@@ -377,10 +363,10 @@ TEST_F(DeletionTest, AFileChangedSinceTheScanIsNotTrashed)
         Check(identical, {0});
         const std::string edited = PathAt(0);
         Rewrite(edited);
-        const std::string content = ReadAll(edited);
+        const std::string content = ReadWholeFile(edited);
         run(*this);
         EXPECT_EQ(Texts(boxes.Boxes()).back(), ChangedSinceTheScan(edited));
-        EXPECT_EQ(ReadAll(edited), content);
+        EXPECT_EQ(ReadWholeFile(edited), content);
         EXPECT_EQ(Names(identical).front(), "g1-1");
         EXPECT_TRUE(Trashed().empty());
     }

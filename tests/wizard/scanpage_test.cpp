@@ -8,12 +8,15 @@
 #include "scan/scanthread.h"
 #include "wizard/scanframe.h"
 
+#include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include <fstream>
 #include <future>
 #include <set>
 #include <thread>
@@ -192,6 +195,38 @@ TEST_F(ScanPageTest, AFinishedScanListsTheGroupsAndTheEmptyFilesInTheirOrder)
     Click("cmdShowResults");
     EXPECT_TRUE(windows.results.isVisible());
     EXPECT_TRUE(windows.results.windowState() & Qt::WindowMaximized);
+}
+
+// The identity the scan recorded is the one a deletion checks: a copy as the
+// scan compared it goes to the Trash, one edited since does not.
+TEST_F(ScanPageTest, AScannedCopyGoesToTheTrashAndOneEditedSinceStays)
+{
+    const FileTree trashHome;
+    const ScopedEnv dataHome("XDG_DATA_HOME", trashHome.Path());
+    const std::string copy = tree.Write("a/copy.txt", "the same words");
+    tree.Write("b/original.txt", "the same words");
+    const std::string edited = tree.Write("c/edited.bin", std::string(300, 'x'));
+    tree.Write("d/twin.bin", std::string(300, 'x'));
+    ToScanningStep({tree.Path()});
+    StartScan();
+    ASSERT_TRUE(WaitForScanEnd());
+    Click("cmdShowResults");
+    windows.results.findChild<QCheckBox*>(QStringLiteral("cbSC"))->setChecked(false);
+    std::ofstream(edited, std::ios::app) << "an edit";
+
+    ResultListModel& model = windows.results.ModelOf(windows.results.lstResultsC());
+    for (int row = 0; row < model.Count(); ++row) {
+        const std::string path = model.Entry(row).path.toStdString();
+        model.SetChecked(row, path == copy || path == edited);
+    }
+    windows.results.cmdDeleteCheckedClick();
+
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(copy)));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(trashHome.Path("Trash/files/copy.txt"))));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(edited)));
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().back().text, "File " + edited + " wasn't deleted because it has changed since the scan.");
+    EXPECT_EQ(Rows(windows.results.lstResultsC()).size(), 2u) << "the edited file and its twin stay";
 }
 
 TEST_F(ScanPageTest, ALargeScanEndsWithExactlyTheListsOfOneByOnePublication)
