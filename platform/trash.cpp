@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,13 +260,21 @@ void RemoveRecord(const TrashFolder& trash, const std::string& name)
 }
 
 // The name the file takes in the Trash: its own, shortened so that the
-// record's name fits, with ".2", ".3", ... on later tries.
+// record's name fits, with ".2" to ".9" on the next tries. Copies often share
+// their names (thousands of "index.html"), so later tries take a random
+// suffix instead of counting through every name taken.
 std::string TrashName(const std::string& original, int attempt)
 {
-    constexpr std::size_t room = NAME_MAX - sizeof(".trashinfo") - 12;
+    constexpr std::size_t room = NAME_MAX - sizeof(".trashinfo") - 17;
     std::string name = original.substr(0, room);
-    if (attempt > 1)
+    if (attempt > 9) {
+        static std::mt19937_64 random{std::random_device{}()};
+        char suffix[20];
+        std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
+        name += suffix;
+    } else if (attempt > 1) {
         name += "." + std::to_string(attempt);
+    }
     return name;
 }
 

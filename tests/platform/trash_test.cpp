@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,16 +82,27 @@ TEST_F(TrashTest, MissingTrashFoldersAreMadeForThisUserOnly)
     }
 }
 
-TEST_F(TrashTest, ASecondFileOfTheSameNameKeepsTheFirst)
+TEST_F(TrashTest, FilesOfOneNameAllKeepTheirPlaceAndRecord)
 {
-    const std::string first = tree.Write("one/same.txt", "first");
-    const std::string second = tree.Write("two/same.txt", "second");
-    ASSERT_EQ(platform::MoveToTrash(first, ExpectedAt(first)), TrashOutcome::Moved);
-    ASSERT_EQ(platform::MoveToTrash(second, ExpectedAt(second)), TrashOutcome::Moved);
-    EXPECT_EQ(ReadWholeFile(TrashFolder() + "/files/same.txt"), "first");
-    EXPECT_EQ(ReadWholeFile(TrashFolder() + "/files/same.txt.2"), "second");
-    EXPECT_EQ(ReadWholeFile(TrashFolder() + "/info/same.txt.2.trashinfo").rfind("[Trash Info]\n" + RecordPathLine(second), 0),
-              0u);
+    // Copies share names: more than the numbered names there are.
+    constexpr int copies = 12;
+    for (int n = 1; n <= copies; ++n) {
+        const std::string path = tree.Write("d" + std::to_string(n) + "/same.txt", "copy " + std::to_string(n));
+        ASSERT_EQ(platform::MoveToTrash(path, ExpectedAt(path)), TrashOutcome::Moved) << n;
+    }
+    EXPECT_EQ(ReadWholeFile(TrashFolder() + "/files/same.txt"), "copy 1");
+    EXPECT_EQ(ReadWholeFile(TrashFolder() + "/files/same.txt.2"), "copy 2");
+    std::set<std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(TrashFolder() + "/files")) {
+        const std::string name = entry.path().filename().string();
+        const std::string record = ReadWholeFile(TrashFolder() + "/info/" + name + ".trashinfo");
+        const std::string content = ReadWholeFile(entry.path().string());
+        contents.insert(content);
+        const std::string number = content.substr(5);
+        EXPECT_EQ(record.rfind("[Trash Info]\n" + RecordPathLine(tree.Path("d" + number + "/same.txt")), 0), 0u)
+            << name;
+    }
+    EXPECT_EQ(contents.size(), static_cast<std::size_t>(copies));
 }
 
 TEST_F(TrashTest, AFileThatIsNoLongerTheExpectedOneStays)

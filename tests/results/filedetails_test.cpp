@@ -136,6 +136,19 @@ TEST_F(DetailsPanelTest, AnEmptyFileShowsZeroBytes)
     EXPECT_EQ(Shown("lblFileName"), QString::fromStdString(path));
 }
 
+TEST_F(DetailsPanelTest, SelectingAFileWithoutAnExtensionLeavesItsAccessTime)
+{
+    const ScopedTimeZone zone("UTC0");
+    const std::string script = tree.Write("script", "#!/bin/sh\necho hello\n");
+    SetTimes(script, LateEvening, LateEvening);
+    PublishAndShow({tree.Write("first.txt", ""), script});
+    Click(identical, 1);
+    struct stat st;
+    ASSERT_EQ(::stat(script.c_str(), &st), 0);
+    EXPECT_EQ(st.st_atim.tv_sec, LateEvening);
+    EXPECT_EQ(Shown("lblFileOpened"), QStringLiteral("2024-03-15 22:30:00"));
+}
+
 TEST_F(DetailsPanelTest, ANameThatIsNotUtf8IsReadByItsBytes)
 {
     const std::string path = tree.Path("caf\xe9.txt");
