@@ -244,7 +244,7 @@ bool WriteRecord(const TrashFolder& trash, const std::string& name, const std::s
         return false;
     const std::string text
         = "[Trash Info]\nPath=" + RecordedPath(path, trash.top) + "\nDeletionDate=" + DeletionDate() + "\n";
-    if (WriteAll(record.Get(), text) && ::fsync(record.Get()) == 0)
+    if (WriteAll(record.Get(), text))
         return true;
     const int saved = errno;
     ::unlinkat(trash.info.Get(), recordName.c_str(), 0);
