@@ -36,7 +36,8 @@ void TfrmResults::ExportListToCSVClick()
 {
     // Constructed first: it clears the failure log of earlier work.
     AFile file;
-    const std::optional<std::string> chosen = ShowSaveDialog(SaveDialogRequest{Handle(), "*.CSV|*.csv", lastExportName});
+    const std::optional<std::string> chosen
+        = ShowSaveDialog(SaveDialogRequest{Handle(), "*.CSV|*.csv", lastExportName});
     if (!chosen || chosen->empty())
         return;
     lastExportName = *chosen;

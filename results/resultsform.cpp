@@ -208,7 +208,8 @@ void TfrmResults::AddResultEntry(QTreeView* list, const QByteArray& path, bool s
 void TfrmResults::AddResultEntries(const std::vector<PublishedEntry>& published)
 {
     for (const PublishedEntry& entry : published)
-        (entry.List == ResultList::Empty ? emptyFiles : identicalFiles).Append(entry.Path, entry.SameGroup, entry.Size, entry.Identity);
+        (entry.List == ResultList::Empty ? emptyFiles : identicalFiles)
+            .Append(entry.Path, entry.SameGroup, entry.Size, entry.Identity);
     identicalFiles.AnnounceAdded();
     emptyFiles.AnnounceAdded();
     UpdateCaptionCount();

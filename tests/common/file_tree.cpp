@@ -89,7 +89,8 @@ FileIdentity IdentityOfFile(const std::string& path)
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0)
         return FileIdentity{};
-    const FILETIME written = platform::FileTimeFromUnix(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
+    const FILETIME written
+        = platform::FileTimeFromUnix(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                         static_cast<std::uint64_t>(written.dwHighDateTime) << 32 | written.dwLowDateTime};
 }

@@ -65,7 +65,8 @@ TEST_F(TrashTest, AFileLandsInTheHomeTrashWithARecordOfItsExactPath)
         EXPECT_EQ(ReadWholeFile(TrashFolder() + "/files/" + base), "content of " + name) << name;
         const std::string record = ReadWholeFile(TrashFolder() + "/info/" + base + ".trashinfo");
         EXPECT_EQ(record.rfind("[Trash Info]\n" + RecordPathLine(path), 0), 0u) << record;
-        EXPECT_TRUE(std::regex_search(record, std::regex("\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$")))
+        const std::regex dated("\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$");
+        EXPECT_TRUE(std::regex_search(record, dated))
             << record;
     }
     EXPECT_EQ(RecordPathLine("/a b/\xff%"), "Path=/a%20b/%FF%25\n");
@@ -164,8 +165,8 @@ TEST_F(TrashTest, AFileOnAnotherFileSystemGoesToTheTrashAtItsTop)
     EXPECT_FALSE(PathExists(path));
     EXPECT_EQ(ReadWholeFile(topTrash + "/files/" + name), "copy");
     const std::string relative = path.substr(std::string("/dev/shm/").size());
-    EXPECT_EQ(ReadWholeFile(topTrash + "/info/" + name + ".trashinfo").rfind("[Trash Info]\n" + RecordPathLine(relative), 0),
-              0u);
+    const std::string record = ReadWholeFile(topTrash + "/info/" + name + ".trashinfo");
+    EXPECT_EQ(record.rfind("[Trash Info]\n" + RecordPathLine(relative), 0), 0u);
     EXPECT_FALSE(PathExists(TrashFolder() + "/files/" + name));
 
     std::filesystem::remove(topTrash + "/files/" + name);

@@ -203,7 +203,8 @@ TEST_F(DeletionTest, DeleteFilesTrashesTheCheckedOnesAndKeepsGroupsNumbered)
     };
     const Case cases[] = {
         {"both of a middle pair", {2, 2, 2}, {2, 3}, {"g2-1", "g2-2"}, {"g3-1", "g3-2", "g1-1", "g1-2"}, {3, 3, 2, 2}},
-        {"one of three", {2, 3, 2}, {3}, {"g2-2"}, {"g3-1", "g3-2", "g2-1", "g2-3", "g1-1", "g1-2"}, {3, 3, 2, 2, 1, 1}},
+        {"one of three", {2, 3, 2}, {3}, {"g2-2"},
+         {"g3-1", "g3-2", "g2-1", "g2-3", "g1-1", "g1-2"}, {3, 3, 2, 2, 1, 1}},
         {"one of a pair: the other is pruned", {2, 2}, {0}, {"g2-1"}, {"g1-1", "g1-2"}, {2, 2}},
     };
     for (const Case& c : cases) {
