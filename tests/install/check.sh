@@ -67,6 +67,31 @@ man_pages)
         printf '%s\n' "$rendered" | grep -E -q -- "^ +(-[a-z], )?$option( |\$)" || fail "samefold-scan.1 does not explain $option"
     done
     ;;
+debian_package)
+    rm -rf "$prefix"
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$prefix" >"$prefix.log" 2>&1 \
+        || { cat "$prefix.log" >&2; fail "cpack -G DEB"; exit 1; }
+    set -- "$prefix"/samefold_*.deb
+    [ -f "$1" ] || { fail "no samefold_*.deb made"; exit 1; }
+    deb=$1
+    depends=$(dpkg-deb -f "$deb" Depends)
+    # Found by dpkg-shlibdeps from the binaries, and the SVG plugin named
+    # by hand.
+    for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6svg6; do
+        printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$package\\b" || fail "Depends lacks $package: $depends"
+    done
+    [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "Section is not utils"
+    [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+    dpkg-deb -f "$deb" Description | grep -q "^ samefold-scan" || fail "the long description is missing"
+    contents=$(dpkg-deb -c "$deb")
+    for file in usr/bin/samefold usr/bin/samefold-scan usr/share/applications/$id.desktop \
+        usr/share/metainfo/$id.metainfo.xml usr/share/doc/samefold/README.md; do
+        printf '%s\n' "$contents" | grep -q " \./$file\$" || fail "the package lacks /$file"
+    done
+    # Owned by root, whoever built it.
+    printf '%s\n' "$contents" | grep -v -q ' root/root ' && fail "files not owned by root/root"
+    rm -rf "$prefix" "$prefix.log"
+    ;;
 *)
     echo "unknown check: $check" >&2
     exit 2
