@@ -25,7 +25,8 @@ layout)
         share/icons/hicolor/scalable/apps/$id.svg \
         share/man/man1/samefold.1 \
         share/man/man1/samefold-scan.1 \
-        share/doc/samefold/README.md
+        share/doc/samefold/README.md \
+        share/doc/samefold/doc/results.png
     do
         [ -f "$prefix/$file" ] || fail "$file is missing"
     done
