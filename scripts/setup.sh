@@ -7,8 +7,12 @@ cd "$(dirname "$0")/.."
 
 # libqt6svg6: the reader of the program's icon, drawn as SVG. dbus-daemon:
 # the tests' private session bus, on which a file manager is asked to show
-# a file.
-packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libgtest-dev libgmock-dev dbus-daemon"
+# a file. librsvg2-bin: the icon's PNG sizes. desktop-file-utils, appstream,
+# man-db: the validators of the menu entry, the metainfo and the manual
+# pages. dpkg-dev, file: what cpack needs to find the Debian package's
+# dependencies.
+packages="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libgtest-dev libgmock-dev dbus-daemon
+          librsvg2-bin desktop-file-utils appstream man-db dpkg-dev file"
 
 missing=""
 for package in $packages; do
