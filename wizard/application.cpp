@@ -11,6 +11,9 @@ SamefoldApplication::SamefoldApplication(int& argc, char** argv) : QApplication(
     setApplicationName(QStringLiteral("Samefold"));
     // Every window carries it.
     setWindowIcon(ProgramIcon());
+    // Desktops that match windows to menu entries by name (Wayland) find the
+    // installed entry and its icon.
+    setDesktopFileName(QStringLiteral("io.github.korvath.Samefold"));
 }
 
 bool SamefoldApplication::notify(QObject* receiver, QEvent* event)
