@@ -133,24 +133,31 @@ bool Mixed(const std::string& root, Random& random)
     return true;
 }
 
+// One file in ten a copy of one of the most recent fresh contents, the rest
+// fresh.
+std::string CopyOrFresh(Random& random, std::vector<std::string>& recent, std::size_t kept,
+                        const std::function<std::string()>& fresh)
+{
+    if (random() % 10 == 0 && !recent.empty())
+        return recent[random() % recent.size()];
+    std::string bytes = fresh();
+    if (recent.size() < kept)
+        recent.push_back(bytes);
+    else
+        recent[random() % recent.size()] = bytes;
+    return bytes;
+}
+
 bool SameSize(const std::string& root, Random& random)
 {
     constexpr long files = 50000;
     constexpr std::size_t size = 8192;
     const Placement place(root, 500, 10);
     const std::string head = RandomBytes(random, 1024);
-    std::vector<std::string> earlier;
+    std::vector<std::string> recent;
     for (long i = 0; i < files; ++i) {
-        std::string bytes;
-        if (random() % 10 == 0 && !earlier.empty()) {
-            bytes = earlier[random() % earlier.size()];
-        } else {
-            bytes = head + RandomBytes(random, size - head.size());
-            if (earlier.size() < 1000)
-                earlier.push_back(bytes);
-            else
-                earlier[random() % earlier.size()] = bytes;
-        }
+        const std::string bytes =
+            CopyOrFresh(random, recent, 1000, [&] { return head + RandomBytes(random, size - head.size()); });
         if (!WriteWhole(place.PathOf(i), bytes))
             return false;
     }
@@ -161,18 +168,9 @@ bool ManyTiny(const std::string& root, Random& random)
 {
     constexpr long files = 1000000;
     const Placement place(root, 1000, 40);
-    std::vector<std::string> earlier;
+    std::vector<std::string> recent;
     for (long i = 0; i < files; ++i) {
-        std::string bytes;
-        if (random() % 10 == 0 && !earlier.empty()) {
-            bytes = earlier[random() % earlier.size()];
-        } else {
-            bytes = RandomBytes(random, random() % 65);
-            if (earlier.size() < 5000)
-                earlier.push_back(bytes);
-            else
-                earlier[random() % earlier.size()] = bytes;
-        }
+        const std::string bytes = CopyOrFresh(random, recent, 5000, [&] { return RandomBytes(random, random() % 65); });
         if (!WriteWhole(place.PathOf(i), bytes))
             return false;
     }
