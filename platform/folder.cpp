@@ -126,7 +126,7 @@ Folder Folder::OpenChild(const WIN32_FIND_DATAA& entry, const std::string& path)
     return Folder(descriptor, st.st_dev, st.st_ino);
 }
 
-HANDLE Folder::OpenFileBelow(const std::string& relative) const
+HANDLE Folder::OpenFileBelow(const std::string& relative, BY_HANDLE_FILE_INFORMATION* information) const
 {
     // O_NONBLOCK: a FIFO put in the file's place must not block the open.
     const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
@@ -141,12 +141,14 @@ HANDLE Folder::OpenFileBelow(const std::string& relative) const
             SetLastErrorFromErrno(errno);
         return INVALID_HANDLE_VALUE;
     }
-    struct stat st;
-    if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct statx stx;
+    if (::statx(file, "", AT_EMPTY_PATH, OpenFileDataMask, &stx) != 0 || !S_ISREG(stx.stx_mode)) {
         ::close(file);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
+    if (information != nullptr)
+        DescribeOpenFile(stx, *information);
     return HandleOf(file);
 }
 
@@ -166,7 +168,7 @@ DIR* Folder::OpenStream() const
 }
 
 FolderEntries::FolderEntries(const Folder& folder, std::string folderPath)
-    : stream(folder.OpenStream()), path(std::move(folderPath))
+    : stream(folder.OpenStream()), path(std::move(folderPath)), viewpoint(CurrentViewpoint())
 {
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -194,7 +196,8 @@ bool FolderEntries::Next(WIN32_FIND_DATAA& entry)
         // An entry removed since the folder was read is simply not there.
         if (::statx(::dirfd(stream), name, AT_SYMLINK_NOFOLLOW, FindDataMask, &stx) != 0)
             continue;
-        DescribeEntry(path + name, name, stx, &entry);
+        entryPath.assign(path).append(name);
+        DescribeEntry(entryPath, name, stx, viewpoint, &entry);
         return true;
     }
 }
