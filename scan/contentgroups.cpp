@@ -5,21 +5,25 @@
 #include "support/afile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <numeric>
+#include <thread>
+#include <tuple>
 #include <string_view>
 
 namespace {
 
-constexpr std::uint64_t headBytes = 4096;
+constexpr std::uint64_t headBytes = 8192;
 // Files read together at most; the rest of the process keeps far below the
 // usual limit of 1024 open files.
 constexpr std::size_t maxOpenTogether = 256;
-constexpr std::uint64_t blockBudget = 64u << 20;
+constexpr std::uint64_t blockBudget = 4u << 20;
 constexpr std::uint64_t smallestBlock = 64u << 10;
 constexpr std::uint64_t largestBlock = 1u << 20;
+// Blocks from this size on are read on both cores.
+constexpr std::uint64_t parallelBlock = 256u << 10;
 // Small files of a run are kept whole after their first read, up to this much.
 constexpr std::uint64_t keptBudget = 16u << 20;
 
@@ -30,6 +34,22 @@ std::uint64_t HashOf(const char* bytes, std::uint64_t length, std::uint64_t seed
 {
     const std::uint64_t h = std::hash<std::string_view>{}(std::string_view(bytes, length));
     return seed ^ (h + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+// A hash of the first bytes and of words spread over the rest: heads that
+// differ mostly differ there, and a head it takes for equal is compared in
+// full later anyway. Hashing every byte would cost more than reading them.
+std::uint64_t SampleHashOf(const char* bytes, std::uint64_t length)
+{
+    constexpr std::uint64_t whole = 256, words = 32, word = 8;
+    if (length <= whole + words * word)
+        return HashOf(bytes, length, 0);
+    std::array<char, whole + words * word> sample;
+    std::memcpy(sample.data(), bytes, whole);
+    const std::uint64_t step = (length - whole - word) / words;
+    for (std::uint64_t i = 0; i < words; ++i)
+        std::memcpy(&sample[whole + i * word], bytes + whole + step * (i + 1), word);
+    return HashOf(sample.data(), sample.size(), 0);
 }
 
 std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& information)
@@ -57,12 +77,12 @@ public:
             members.Skipped(Skip::UnreadableFile, record.Path, "not below a scanned folder");
             return FileState::CannotOpen;
         }
-        if (!file.OpenBelow(*root, relative, record.Path.c_str())) {
+        if (!file.OpenBelow(*root, relative, record.Path.c_str(), &opened)) {
             members.Skipped(Skip::UnreadableFile, record.Path, platform::LastErrorReason());
             return FileState::CannotOpen;
         }
         path = record.Path;
-        if (!file.GetInformation(opened) || IdentityOf(opened) != record.Identity || SizeOf(opened) != record.Size) {
+        if (IdentityOf(opened) != record.Identity || SizeOf(opened) != record.Size) {
             ReportChanged(record.Path);
             members.Skipped(Skip::ChangedFile, record.Path, ChangedReason);
             Close();
@@ -78,16 +98,21 @@ public:
         return file.Read(buffer, static_cast<DWORD>(length), &got) && got == length;
     }
 
-    // After its last byte was read: true when nothing follows it and the
-    // file's size and last write time are still those of the open. A file
-    // that grew or was written meanwhile was not compared whole.
+    // The same at offset; the file position stays where it was.
+    bool ReadExactlyAt(std::uint64_t offset, char* buffer, std::uint64_t length)
+    {
+        DWORD got = 0;
+        return file.ReadAt(offset, buffer, static_cast<DWORD>(length), &got) && got == length;
+    }
+
+    // After its last byte was read: true when the file's size and last
+    // write time are still those of the open, so nothing followed the last
+    // byte read. A file that grew or was written meanwhile was not compared
+    // whole.
     bool Unchanged(RunMembers& members)
     {
-        char extra = 0;
-        DWORD got = 0;
         BY_HANDLE_FILE_INFORMATION now{};
-        if (file.Read(&extra, 1, &got) && got == 0 && file.GetInformation(now)
-            && IdentityOf(now) == IdentityOf(opened) && SizeOf(now) == SizeOf(opened))
+        if (file.GetInformation(now) && IdentityOf(now) == IdentityOf(opened) && SizeOf(now) == SizeOf(opened))
             return true;
         ReportChanged(path);
         members.Skipped(Skip::ChangedFile, path, ChangedReason);
@@ -170,23 +195,28 @@ private:
     // the walk ran): only the first listed is compared.
     StepResult SetAsideOtherNames()
     {
-        std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<std::uint32_t, std::uint32_t>> first;
+        struct Listed {
+            std::uint64_t Device, FileId;
+            std::uint32_t Index, Member;
+            bool operator<(const Listed& other) const
+            {
+                return std::tie(Device, FileId, Index) < std::tie(other.Device, other.FileId, other.Index);
+            }
+        };
+        std::vector<Listed> listed;
+        listed.reserve(count);
         for (std::uint32_t m = 0; m < count; ++m) {
             if (!MayGoOn())
                 return StepResult::Stopped;
             FileRecord record;
             if (!source.RecordOf(m, record))
                 return StepResult::Failed;
-            const auto [known, added] = first.try_emplace({record.Identity.Device, record.Identity.FileId},
-                                                         record.Index, m);
-            if (added)
-                continue;
-            if (record.Index < known->second.first) {
-                result.States[known->second.second] = FileState::NotComparable;
-                known->second = {record.Index, m};
-            } else {
-                result.States[m] = FileState::NotComparable;
-            }
+            listed.push_back(Listed{record.Identity.Device, record.Identity.FileId, record.Index, m});
+        }
+        std::sort(listed.begin(), listed.end());
+        for (std::size_t i = 1; i < listed.size(); ++i) {
+            if (listed[i].Device == listed[i - 1].Device && listed[i].FileId == listed[i - 1].FileId)
+                result.States[listed[i].Member] = FileState::NotComparable;
         }
         return StepResult::Completed;
     }
@@ -195,22 +225,33 @@ private:
     // each in member order, the partitions in order of their first member.
     Classes PartitionByHash(const Members& members, const std::vector<std::uint64_t>& hashes) const
     {
-        std::map<std::uint64_t, Members> byHash;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash;
         for (std::uint32_t m : members) {
             if (result.States[m] == FileState::Comparable)
-                byHash[hashes[m]].push_back(m);
+                byHash.emplace_back(hashes[m], m);
         }
+        std::sort(byHash.begin(), byHash.end());
         Classes partitions;
-        for (auto& [hash, partition] : byHash) {
-            if (partition.size() >= 2)
+        for (std::size_t start = 0; start < byHash.size();) {
+            std::size_t end = start + 1;
+            while (end < byHash.size() && byHash[end].first == byHash[start].first)
+                ++end;
+            if (end - start >= 2) {
+                Members partition;
+                partition.reserve(end - start);
+                for (std::size_t i = start; i < end; ++i)
+                    partition.push_back(byHash[i].second);
                 partitions.push_back(std::move(partition));
+            }
+            start = end;
         }
         std::sort(partitions.begin(), partitions.end());
         return partitions;
     }
 
     // Hashes the first bytes of every member. A small file is read whole
-    // then, and kept, unless the run is too large to keep them all.
+    // then, and kept, unless the run is too large to keep them all; kept
+    // files are not hashed.
     StepResult ReadHeads(std::vector<std::uint64_t>& heads)
     {
         const std::uint64_t length = std::min(size, headBytes);
@@ -228,10 +269,11 @@ private:
             char* bytes = keptWhole ? KeptBytes(m) : scratch.data();
             // A file kept whole is compared from these bytes only: it must
             // end where listed and not have changed meanwhile.
+            // Kept bytes are split by comparing them; only heads need a hash.
             if (!file.ReadExactly(bytes, length) || (keptWhole && !file.Unchanged(source)))
                 result.States[m] = FileState::NotComparable;
-            else
-                heads[m] = HashOf(bytes, length, 0);
+            else if (!keptWhole)
+                heads[m] = SampleHashOf(bytes, length);
             file.Close();
         }
         return StepResult::Completed;
@@ -339,6 +381,8 @@ private:
 
     // Reads the members side by side, block by block, splitting them wherever
     // their bytes differ; classes holds what is left of two or more members.
+    // The last block goes first: copies that differ only at their end (an
+    // appended record, a trailer) are told apart before the rest is read.
     StepResult CompareTogether(const Members& compared, Classes& classes)
     {
         std::vector<std::unique_ptr<ComparedFile>> files(compared.size());
@@ -359,18 +403,26 @@ private:
         Classes current;
         if (opened.size() >= 2)
             current.push_back(opened);
-        for (std::uint64_t offset = 0; offset < size && !current.empty(); offset += block) {
+        // The last block, then the ones before it from the start on; only the
+        // last is read at its offset, the others follow each other.
+        std::vector<std::uint64_t> offsets{(size - 1) / block * block};
+        for (std::uint64_t offset = 0; offset < offsets.front(); offset += block)
+            offsets.push_back(offset);
+        for (std::size_t round = 0; round < offsets.size() && !current.empty(); ++round) {
+            if (!MayGoOn())
+                return StepResult::Stopped;
+            const std::uint64_t offset = offsets[round];
             const std::uint64_t length = std::min(block, size - offset);
+            Members reading;
+            for (const Members& group : current)
+                reading.insert(reading.end(), group.begin(), group.end());
+            ReadBlocks(compared, reading, files, bytesOf, offset, length, round == 0 && offset != 0);
             Classes next;
             for (const Members& group : current) {
                 Members alive;
                 for (std::uint32_t i : group) {
-                    if (!MayGoOn())
-                        return StepResult::Stopped;
-                    if (files[i]->ReadExactly(bytesOf(i), length))
+                    if (result.States[compared[i]] == FileState::Comparable)
                         alive.push_back(i);
-                    else
-                        result.States[compared[i]] = FileState::NotComparable;
                 }
                 for (Members& part : SplitByBytes(alive, bytesOf, length))
                     next.push_back(std::move(part));
@@ -390,6 +442,37 @@ private:
                 classes.push_back(std::move(positions));
         }
         return StepResult::Completed;
+    }
+
+    // Reads the block at offset of each file named in reading (positioned,
+    // when positioned, else where the file stands); a file whose read fails
+    // or falls short is no longer comparable. Large blocks are read on both
+    // cores: the reads copy from the page cache, which one core cannot keep
+    // up with.
+    template <typename BytesOf>
+    void ReadBlocks(const Members& compared, const Members& reading,
+                    const std::vector<std::unique_ptr<ComparedFile>>& files, BytesOf bytesOf, std::uint64_t offset,
+                    std::uint64_t length, bool positioned)
+    {
+        std::vector<char> ok(reading.size(), 0);
+        auto readSome = [&](std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k) {
+                ComparedFile& file = *files[reading[k]];
+                ok[k] = positioned ? file.ReadExactlyAt(offset, bytesOf(reading[k]), length)
+                                   : file.ReadExactly(bytesOf(reading[k]), length);
+            }
+        };
+        if (length >= parallelBlock && reading.size() >= 2 && std::thread::hardware_concurrency() >= 2) {
+            std::thread other(readSome, reading.size() / 2, reading.size());
+            readSome(0, reading.size() / 2);
+            other.join();
+        } else {
+            readSome(0, reading.size());
+        }
+        for (std::size_t k = 0; k < reading.size(); ++k) {
+            if (!ok[k])
+                result.States[compared[reading[k]]] = FileState::NotComparable;
+        }
     }
 
     // The parts of two or more members whose blocks are equal, each in its
