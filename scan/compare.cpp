@@ -6,14 +6,26 @@
 #include "scan/recordwindow.h"
 #include "scan/scanstate.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The records fetched together for the runs to come; a run that alone
-// holds more fetches the rest of its records one at a time.
-constexpr std::uint64_t windowBudget = 16u << 20;
+// The records fetched together for the runs to come: a quarter of the list,
+// within these bounds, so that memory stays small and the list is read
+// about four times at most. A run that alone holds more than the budget
+// fetches the rest of its records one at a time.
+constexpr std::uint64_t smallestWindow = 2u << 20;
+constexpr std::uint64_t largestWindow = 16u << 20;
+
+std::uint64_t WindowBudget(const SizeIndex& index)
+{
+    std::uint64_t list = 0;
+    for (const SizeIndexEntry& entry : index)
+        list += entry.Length;
+    return std::clamp(list / 4, smallestWindow, largestWindow);
+}
 
 class Comparison : public RunMembers {
 public:
@@ -23,7 +35,8 @@ public:
           index(index),
           roots(roots),
           host(host),
-          n(static_cast<std::uint32_t>(index.size()))
+          n(static_cast<std::uint32_t>(index.size())),
+          windowBudget(WindowBudget(index))
     {
     }
 
@@ -185,6 +198,7 @@ private:
     const ScanRoots& roots;
     ScanHost& host;
     const std::uint32_t n;
+    const std::uint64_t windowBudget;
     std::uint32_t runStart = 0;
     RecordWindow window;
 };

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::size_t blockSize = 1u << 20;
+constexpr std::size_t blockSize = 256u << 10;
 
 }  // namespace
 
