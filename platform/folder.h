@@ -33,6 +33,11 @@ public:
     // folder entry describes (ERROR_FILE_INVALID).
     Folder OpenChild(const WIN32_FIND_DATAA& entry, const std::string& path) const;
 
+    // Opens the folder at relative, a path below this folder, through no
+    // symbolic link, to open several files in it at less cost than from
+    // here. Not open (last error set) on failure.
+    Folder OpenBelow(const std::string& relative) const;
+
     bool IsOpen() const { return fd >= 0; }
     int Descriptor() const { return fd; }
     // A directory stream with a descriptor of its own, so the folder stays

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -24,6 +25,10 @@ constexpr std::uint64_t smallestBlock = 64u << 10;
 constexpr std::uint64_t largestBlock = 1u << 20;
 // Blocks from this size on are read on both cores.
 constexpr std::uint64_t parallelBlock = 256u << 10;
+// Heads are read this many members at a time: their records are held meanwhile.
+constexpr std::uint32_t headChunk = 8192;
+// From this many files on, heads are read folder by folder and on both cores.
+constexpr std::size_t groupedFrom = 64;
 // Small files of a run are kept whole after their first read, up to this much.
 constexpr std::uint64_t keptBudget = 16u << 20;
 
@@ -77,7 +82,22 @@ public:
             members.Skipped(Skip::UnreadableFile, record.Path, "not below a scanned folder");
             return FileState::CannotOpen;
         }
-        if (!file.OpenBelow(*root, relative, record.Path.c_str(), &opened)) {
+        return OpenAt(*root, relative, record, members);
+    }
+
+    // The same, for a file at relative below folder, a folder below its root.
+    FileState OpenIn(const platform::Folder& folder, const std::string& relative, const FileRecord& record,
+                     RunMembers& members)
+    {
+        ReportBeforeOpen(record.Path);
+        return OpenAt(folder, relative, record, members);
+    }
+
+private:
+    FileState OpenAt(const platform::Folder& folder, const std::string& relative, const FileRecord& record,
+                     RunMembers& members)
+    {
+        if (!file.OpenBelow(folder, relative, record.Path.c_str(), &opened)) {
             members.Skipped(Skip::UnreadableFile, record.Path, platform::LastErrorReason());
             return FileState::CannotOpen;
         }
@@ -90,6 +110,8 @@ public:
         }
         return FileState::Comparable;
     }
+
+public:
 
     // Reads exactly length bytes; a short read means the file changed.
     bool ReadExactly(char* buffer, std::uint64_t length)
@@ -251,32 +273,142 @@ private:
 
     // Hashes the first bytes of every member. A small file is read whole
     // then, and kept, unless the run is too large to keep them all; kept
-    // files are not hashed.
+    // files are not hashed. Large runs are read a chunk at a time.
     StepResult ReadHeads(std::vector<std::uint64_t>& heads)
     {
-        const std::uint64_t length = std::min(size, headBytes);
         keptWhole = size <= headBytes && size * count <= keptBudget;
         kept.resize(keptWhole ? size * count : 0);
-        std::vector<char> scratch(keptWhole ? 0 : length);
-        ComparedFile file;
-        for (std::uint32_t m = 0; m < count; ++m) {
+        for (std::uint32_t first = 0; first < count; first += headChunk) {
+            const std::uint32_t last = std::min<std::uint32_t>(count, first + headChunk);
+            const StepResult status = ReadHeadsOf(first, last, heads);
+            if (status != StepResult::Completed)
+                return status;
+        }
+        return StepResult::Completed;
+    }
+
+    // One member whose head is to be read, with its record.
+    struct HeadRead {
+        std::uint32_t Member = 0;
+        FileRecord Record;
+        std::string Relative;  // below its root; empty when it lies below none
+        // What the members of a run hear of it, kept to be told in member order.
+        bool Skipped = false;
+        Skip What = Skip::UnreadableFile;
+        std::string Reason;
+    };
+
+    // Tells of a member passed over by keeping it in its HeadRead.
+    class KeptSkip : public RunMembers {
+    public:
+        KeptSkip(RunMembers& source, HeadRead& read) : source(source), read(read) {}
+        bool RecordOf(std::uint32_t member, FileRecord& record) override { return source.RecordOf(member, record); }
+        const ScanRoots& Roots() const override { return source.Roots(); }
+        void Skipped(Skip what, const std::string&, std::string_view reason) override
+        {
+            read.Skipped = true;
+            read.What = what;
+            read.Reason = reason;
+        }
+
+    private:
+        RunMembers& source;
+        HeadRead& read;
+    };
+
+    // Reads the heads of members first to last. The files are opened folder
+    // by folder, each folder once for all its files, and on both cores when
+    // there are many; what is passed over is told in member order after.
+    StepResult ReadHeadsOf(std::uint32_t first, std::uint32_t last, std::vector<std::uint64_t>& heads)
+    {
+        std::vector<HeadRead> reads;
+        for (std::uint32_t m = first; m < last; ++m) {
             if (!MayGoOn())
                 return StepResult::Stopped;
-            if (OpenMember(m, file) == StepResult::Failed)
+            if (result.States[m] != FileState::Comparable)
+                continue;
+            HeadRead read;
+            read.Member = m;
+            if (!source.RecordOf(m, read.Record))
                 return StepResult::Failed;
+            read.Relative = source.Roots().RelativePath(read.Record);
+            reads.push_back(std::move(read));
+        }
+        // Few files are read in member order, as they come.
+        if (reads.size() >= groupedFrom) {
+            std::stable_sort(reads.begin(), reads.end(), [](const HeadRead& a, const HeadRead& b) {
+                return std::make_pair(a.Record.Root, FolderOf(a.Relative))
+                    < std::make_pair(b.Record.Root, FolderOf(b.Relative));
+            });
+        }
+        std::atomic<bool> stopped{false};
+        const auto readSome = [&](std::size_t from, std::size_t to) {
+            if (!ReadHeadsIn(reads, from, to, heads))
+                stopped = true;
+        };
+        if (reads.size() >= groupedFrom && std::thread::hardware_concurrency() >= 2) {
+            const std::size_t half = reads.size() / 2;
+            std::thread other(readSome, half, reads.size());
+            readSome(0, half);
+            other.join();
+        } else {
+            readSome(0, reads.size());
+        }
+        std::sort(reads.begin(), reads.end(), [](const HeadRead& a, const HeadRead& b) { return a.Member < b.Member; });
+        for (const HeadRead& read : reads) {
+            if (read.Skipped)
+                source.Skipped(read.What, read.Record.Path, read.Reason);
+        }
+        return stopped ? StepResult::Stopped : StepResult::Completed;
+    }
+
+    static std::string_view FolderOf(const std::string& relative)
+    {
+        const std::string::size_type slash = relative.rfind('/');
+        return slash == std::string::npos ? std::string_view() : std::string_view(relative).substr(0, slash);
+    }
+
+    // Reads the heads of reads[from, to), sorted by folder; false on a stop
+    // request. Touches only those members' states, heads and kept bytes.
+    bool ReadHeadsIn(std::vector<HeadRead>& reads, std::size_t from, std::size_t to, std::vector<std::uint64_t>& heads)
+    {
+        const std::uint64_t length = std::min(size, headBytes);
+        std::vector<char> scratch(keptWhole ? 0 : length);
+        ComparedFile file;
+        platform::Folder near;  // the folder of the files being read, when several lie in it
+        for (std::size_t k = from; k < to; ++k) {
+            if (!MayGoOn())
+                return false;
+            HeadRead& read = reads[k];
+            const std::uint32_t m = read.Member;
+            KeptSkip told(source, read);
+            const std::string_view folder = FolderOf(read.Relative);
+            const bool sharesFolder = !folder.empty() && k + 1 < to && reads[k + 1].Record.Root == read.Record.Root
+                && FolderOf(reads[k + 1].Relative) == folder;
+            const bool firstInFolder = k == from || reads[k - 1].Record.Root != read.Record.Root
+                || FolderOf(reads[k - 1].Relative) != folder;
+            if (firstInFolder) {
+                near = platform::Folder();
+                const platform::Folder* root = source.Roots().FolderOf(read.Record);
+                if (sharesFolder && root != nullptr)
+                    near = root->OpenBelow(std::string(folder));
+            }
+            // A folder that could not be opened leaves each file to tell why.
+            result.States[m] = near.IsOpen() ? file.OpenIn(near, read.Relative.substr(folder.size() + 1), read.Record, told)
+                                             : file.Open(read.Record, told);
             if (result.States[m] != FileState::Comparable)
                 continue;
             char* bytes = keptWhole ? KeptBytes(m) : scratch.data();
             // A file kept whole is compared from these bytes only: it must
-            // end where listed and not have changed meanwhile.
-            // Kept bytes are split by comparing them; only heads need a hash.
-            if (!file.ReadExactly(bytes, length) || (keptWhole && !file.Unchanged(source)))
+            // end where listed and not have changed meanwhile. Kept bytes
+            // are split by comparing them; only heads need a hash.
+            if (!file.ReadExactly(bytes, length) || (keptWhole && !file.Unchanged(told)))
                 result.States[m] = FileState::NotComparable;
             else if (!keptWhole)
                 heads[m] = SampleHashOf(bytes, length);
             file.Close();
         }
-        return StepResult::Completed;
+        return true;
     }
 
     char* KeptBytes(std::uint32_t member) { return kept.data() + member * size; }
