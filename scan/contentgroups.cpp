@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr std::uint64_t headBytes = 8192;
+// Files up to this size are read whole in the first pass when their run is
+// small enough to keep; of the others only a head is read then.
+constexpr std::uint64_t keptFileBytes = 8192;
+constexpr std::uint64_t headBytes = 4096;
 // Files read together at most; the rest of the process keeps far below the
 // usual limit of 1024 open files.
 constexpr std::size_t maxOpenTogether = 256;
@@ -276,7 +279,7 @@ private:
     // files are not hashed. Large runs are read a chunk at a time.
     StepResult ReadHeads(std::vector<std::uint64_t>& heads)
     {
-        keptWhole = size <= headBytes && size * count <= keptBudget;
+        keptWhole = size <= keptFileBytes && size * count <= keptBudget;
         kept.resize(keptWhole ? size * count : 0);
         for (std::uint32_t first = 0; first < count; first += headChunk) {
             const std::uint32_t last = std::min<std::uint32_t>(count, first + headChunk);
@@ -372,7 +375,7 @@ private:
     // request. Touches only those members' states, heads and kept bytes.
     bool ReadHeadsIn(std::vector<HeadRead>& reads, std::size_t from, std::size_t to, std::vector<std::uint64_t>& heads)
     {
-        const std::uint64_t length = std::min(size, headBytes);
+        const std::uint64_t length = keptWhole ? size : std::min(size, headBytes);
         std::vector<char> scratch(keptWhole ? 0 : length);
         ComparedFile file;
         platform::Folder near;  // the folder of the files being read, when several lie in it
