@@ -1,6 +1,7 @@
 #include "scan/contentgroups.h"
 
 #include "platform/lasterror.h"
+#include "scan/bothcores.h"
 #include "scan/scanstate.h"
 #include "support/afile.h"
 
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
-#include <thread>
 #include <tuple>
 #include <string_view>
 
@@ -30,8 +30,10 @@ constexpr std::uint64_t largestBlock = 1u << 20;
 constexpr std::uint64_t parallelBlock = 256u << 10;
 // Heads are read this many members at a time: their records are held meanwhile.
 constexpr std::uint32_t headChunk = 8192;
-// From this many files on, heads are read folder by folder and on both cores.
+// From this many files on, heads are read folder by folder; from the second
+// number on, on both cores.
 constexpr std::size_t groupedFrom = 64;
+constexpr std::size_t parallelFrom = 8;
 // Small files of a run are kept whole after their first read, up to this much.
 constexpr std::uint64_t keptBudget = 16u << 20;
 
@@ -344,18 +346,25 @@ private:
                     < std::make_pair(b.Record.Root, FolderOf(b.Relative));
             });
         }
+        // Each folder's files are read by one core, the folder opened once.
+        std::vector<std::pair<std::size_t, std::size_t>> batches;
+        for (std::size_t from = 0; from < reads.size();) {
+            std::size_t to = from + 1;
+            while (reads.size() >= groupedFrom && to < reads.size() && SameFolder(reads[from], reads[to]))
+                ++to;
+            batches.emplace_back(from, to);
+            from = to;
+        }
         std::atomic<bool> stopped{false};
-        const auto readSome = [&](std::size_t from, std::size_t to) {
-            if (!ReadHeadsIn(reads, from, to, heads))
+        const auto readBatch = [&](std::size_t b) {
+            if (!stopped && !ReadHeadsIn(reads, batches[b].first, batches[b].second, heads))
                 stopped = true;
         };
-        if (reads.size() >= groupedFrom && std::thread::hardware_concurrency() >= 2) {
-            const std::size_t half = reads.size() / 2;
-            std::thread other(readSome, half, reads.size());
-            readSome(0, half);
-            other.join();
+        if (reads.size() >= parallelFrom) {
+            ForEachOnBothCores(batches.size(), readBatch);
         } else {
-            readSome(0, reads.size());
+            for (std::size_t b = 0; b < batches.size(); ++b)
+                readBatch(b);
         }
         std::sort(reads.begin(), reads.end(), [](const HeadRead& a, const HeadRead& b) { return a.Member < b.Member; });
         for (const HeadRead& read : reads) {
@@ -371,32 +380,30 @@ private:
         return slash == std::string::npos ? std::string_view() : std::string_view(relative).substr(0, slash);
     }
 
-    // Reads the heads of reads[from, to), sorted by folder; false on a stop
-    // request. Touches only those members' states, heads and kept bytes.
+    static bool SameFolder(const HeadRead& a, const HeadRead& b)
+    {
+        return a.Record.Root == b.Record.Root && FolderOf(a.Relative) == FolderOf(b.Relative);
+    }
+
+    // Reads the heads of reads[from, to), files of one folder when there are
+    // several; false on a stop request. Touches only those members' states,
+    // heads and kept bytes, so two cores can read two batches at once.
     bool ReadHeadsIn(std::vector<HeadRead>& reads, std::size_t from, std::size_t to, std::vector<std::uint64_t>& heads)
     {
         const std::uint64_t length = keptWhole ? size : std::min(size, headBytes);
         std::vector<char> scratch(keptWhole ? 0 : length);
         ComparedFile file;
-        platform::Folder near;  // the folder of the files being read, when several lie in it
+        const std::string_view folder = FolderOf(reads[from].Relative);
+        const platform::Folder* root = source.Roots().FolderOf(reads[from].Record);
+        // A folder that cannot be opened leaves each file to tell why.
+        const platform::Folder near =
+            to - from >= 2 && !folder.empty() && root != nullptr ? root->OpenBelow(std::string(folder)) : platform::Folder();
         for (std::size_t k = from; k < to; ++k) {
             if (!MayGoOn())
                 return false;
             HeadRead& read = reads[k];
             const std::uint32_t m = read.Member;
             KeptSkip told(source, read);
-            const std::string_view folder = FolderOf(read.Relative);
-            const bool sharesFolder = !folder.empty() && k + 1 < to && reads[k + 1].Record.Root == read.Record.Root
-                && FolderOf(reads[k + 1].Relative) == folder;
-            const bool firstInFolder = k == from || reads[k - 1].Record.Root != read.Record.Root
-                || FolderOf(reads[k - 1].Relative) != folder;
-            if (firstInFolder) {
-                near = platform::Folder();
-                const platform::Folder* root = source.Roots().FolderOf(read.Record);
-                if (sharesFolder && root != nullptr)
-                    near = root->OpenBelow(std::string(folder));
-            }
-            // A folder that could not be opened leaves each file to tell why.
             result.States[m] = near.IsOpen() ? file.OpenIn(near, read.Relative.substr(folder.size() + 1), read.Record, told)
                                              : file.Open(read.Record, told);
             if (result.States[m] != FileState::Comparable)
@@ -590,19 +597,16 @@ private:
                     std::uint64_t length, bool positioned)
     {
         std::vector<char> ok(reading.size(), 0);
-        auto readSome = [&](std::size_t from, std::size_t to) {
-            for (std::size_t k = from; k < to; ++k) {
-                ComparedFile& file = *files[reading[k]];
-                ok[k] = positioned ? file.ReadExactlyAt(offset, bytesOf(reading[k]), length)
-                                   : file.ReadExactly(bytesOf(reading[k]), length);
-            }
+        const auto readOne = [&](std::size_t k) {
+            ComparedFile& file = *files[reading[k]];
+            ok[k] = positioned ? file.ReadExactlyAt(offset, bytesOf(reading[k]), length)
+                               : file.ReadExactly(bytesOf(reading[k]), length);
         };
-        if (length >= parallelBlock && reading.size() >= 2 && std::thread::hardware_concurrency() >= 2) {
-            std::thread other(readSome, reading.size() / 2, reading.size());
-            readSome(0, reading.size() / 2);
-            other.join();
+        if (length >= parallelBlock) {
+            ForEachOnBothCores(reading.size(), readOne);
         } else {
-            readSome(0, reading.size());
+            for (std::size_t k = 0; k < reading.size(); ++k)
+                readOne(k);
         }
         for (std::size_t k = 0; k < reading.size(); ++k) {
             if (!ok[k])
