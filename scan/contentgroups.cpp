@@ -33,7 +33,7 @@ constexpr std::uint32_t headChunk = 8192;
 // From this many files on, heads are read folder by folder; from the second
 // number on, on both cores.
 constexpr std::size_t groupedFrom = 64;
-constexpr std::size_t parallelFrom = 8;
+constexpr std::size_t parallelFrom = 4;
 // Small files of a run are kept whole after their first read, up to this much.
 constexpr std::uint64_t keptBudget = 16u << 20;
 
