@@ -22,7 +22,9 @@ trees=${SAMEFOLD_BENCH_TREES:-/var/tmp/samefold-bench}
 # A run that takes longer than this is stopped and reported, not waited for;
 # cold runs have a limit of their own.
 limit=${SAMEFOLD_BENCH_LIMIT:-150}
-cold_limit=${SAMEFOLD_BENCH_COLD_LIMIT:-60}
+cold_limit=${SAMEFOLD_BENCH_COLD_LIMIT:-30}
+# duff takes part where it finishes in reasonable time.
+duff_limit=${SAMEFOLD_BENCH_DUFF_LIMIT:-30}
 tools="samefold jdupes fdupes rdfind duff"
 
 ./scripts/setup.sh >/dev/null
@@ -101,7 +103,7 @@ drop_caches() {
 }
 
 echo "machine: $(uname -srm), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/^Mem:/ { print $2 }') GB"
-echo "warm runs: $runs each; median wall time / highest peak memory per tool; runs stopped after ${limit} s, cold runs after ${cold_limit} s"
+echo "warm runs: $runs each; median wall time / highest peak memory per tool; runs stopped after ${limit} s (duff ${duff_limit} s), cold runs after ${cold_limit} s"
 
 for workload in $workloads; do
     tree=$trees/$workload
@@ -130,10 +132,12 @@ for workload in $workloads; do
     for tool in $tools; do
         : >"$work/$tool.times"
         : >"$work/$tool.memory"
+        tool_limit=$limit
+        [ $tool = duff ] && tool_limit=$duff_limit
         i=0
         while [ $i -lt "$runs" ]; do
             # shellcheck disable=SC2046
-            result=$(timed "$work/$tool.out" "$limit" $(command_of $tool "$tree"))
+            result=$(timed "$work/$tool.out" "$tool_limit" $(command_of $tool "$tree"))
             if [ "$result" = timeout ]; then
                 : >"$work/$tool.times"
                 break
@@ -143,7 +147,7 @@ for workload in $workloads; do
             i=$((i + 1))
         done
         if [ ! -s "$work/$tool.times" ]; then
-            line="$line $tool >${limit}s |"
+            line="$line $tool >${tool_limit}s |"
             continue
         fi
         time=$(median <"$work/$tool.times")
