@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <unistd.h>
 
 namespace {
@@ -86,12 +87,22 @@ std::vector<std::string> RootsOf(const std::vector<std::string>& folders, Result
     return roots;
 }
 
-void WriteCsv(ResultFile& out, const std::vector<CollectedEntry>& entries)
+// Writes the entries at the given positions, in that order.
+void WriteCsv(ResultFile& out, const std::vector<CollectedEntry>& entries, const std::vector<std::uint32_t>& order)
 {
     out.Begin();
     out.Write(CsvHeaderLine());
-    for (const CollectedEntry& entry : entries)
+    for (std::uint32_t position : order) {
+        const CollectedEntry& entry = entries[position];
         out.Write(CsvEntryLine(entry.Path, SizeText(entry.Size, true).Data(), static_cast<int>(entry.Group)));
+    }
+}
+
+std::vector<std::uint32_t> PublicationOrder(std::size_t count)
+{
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    return order;
 }
 
 // Runs one scan over the roots; false when it did not finish.
@@ -140,7 +151,10 @@ int main(int argc, char* argv[])
         out.Abandon();
         return stopSignal != 0 ? 128 + stopSignal : 1;
     }
-    WriteCsv(out, line.EmptyList ? results.EmptyFiles() : results.IdenticalInListOrder());
+    if (line.EmptyList)
+        WriteCsv(out, results.EmptyFiles(), PublicationOrder(results.EmptyFiles().size()));
+    else
+        WriteCsv(out, results.Identical(), results.IdenticalListOrder());
     if (!out.Finish(problem)) {
         std::fprintf(stderr, "samefold-scan: %s\n", problem.c_str());
         return 1;

@@ -4,6 +4,7 @@
 #include "scan/listorder.h"
 
 #include <algorithm>
+#include <numeric>
 
 ResultCollector::ResultCollector(const ScanSettings& scanSettings) : settings(scanSettings) {}
 
@@ -38,11 +39,21 @@ void ResultCollector::ScanStopped()
     finished = false;
 }
 
+std::vector<std::uint32_t> ResultCollector::IdenticalListOrder() const
+{
+    std::vector<std::uint32_t> order(identical.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return CompareInListOrder(identical[a].Size, identical[a].Group, identical[b].Size, identical[b].Group) < 0;
+    });
+    return order;
+}
+
 std::vector<CollectedEntry> ResultCollector::IdenticalInListOrder() const
 {
-    std::vector<CollectedEntry> ordered = identical;
-    std::stable_sort(ordered.begin(), ordered.end(), [](const CollectedEntry& a, const CollectedEntry& b) {
-        return CompareInListOrder(a.Size, a.Group, b.Size, b.Group) < 0;
-    });
+    std::vector<CollectedEntry> ordered;
+    ordered.reserve(identical.size());
+    for (std::uint32_t position : IdenticalListOrder())
+        ordered.push_back(identical[position]);
     return ordered;
 }

@@ -33,6 +33,10 @@ public:
     // them once the scan is over: largest files first, and among equal sizes
     // the higher group numbers first, each group in publication order.
     std::vector<CollectedEntry> IdenticalInListOrder() const;
+    // The same order as positions in the published list, without a copy
+    // of the entries.
+    std::vector<std::uint32_t> IdenticalListOrder() const;
+    const std::vector<CollectedEntry>& Identical() const { return identical; }
     // The empty files in publication order.
     const std::vector<CollectedEntry>& EmptyFiles() const { return empty; }
 

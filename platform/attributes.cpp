@@ -101,22 +101,21 @@ bool EndsWith(std::string_view text, std::string_view ending, bool ignoreCase)
     return true;
 }
 
-bool IsTemporary(std::string_view path, std::string_view name)
+bool IsTemporary(std::string_view path, std::string_view name, const std::string& tempFolder)
 {
-    const std::string tempFolder = TempFolder();
     return path.substr(0, tempFolder.size()) == tempFolder || path.substr(0, 9) == "/var/tmp/"
         || EndsWith(name, "~", false) || EndsWith(name, ".tmp", true) || EndsWith(name, ".swp", true);
 }
 
 // Whether the permission bits that apply to this process deny writing.
-bool LacksWritePermission(const struct statx& stx)
+bool LacksWritePermission(const struct statx& stx, const Viewpoint& viewpoint)
 {
-    const uid_t user = ::geteuid();
+    const uid_t user = viewpoint.User;
     if (user == 0)
         return (stx.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     if (stx.stx_uid == user)
         return (stx.stx_mode & S_IWUSR) == 0;
-    if (stx.stx_gid == ::getegid())
+    if (stx.stx_gid == viewpoint.Group)
         return (stx.stx_mode & S_IWGRP) == 0;
     return (stx.stx_mode & S_IWOTH) == 0;
 }
@@ -146,10 +145,16 @@ bool IsVirtualFileSystem(dev_t device, const char* path)
     return isVirtual;
 }
 
-void DescribeEntry(std::string_view path, const char* name, const struct statx& stx, WIN32_FIND_DATAA* data)
+Viewpoint CurrentViewpoint()
+{
+    return Viewpoint{::geteuid(), ::getegid(), TempFolder()};
+}
+
+void DescribeEntry(std::string_view path, const char* name, const struct statx& stx, const Viewpoint& viewpoint,
+                   WIN32_FIND_DATAA* data)
 {
     *data = WIN32_FIND_DATAA{};
-    data->dwFileAttributes = AttributesOf(path, name, stx);
+    data->dwFileAttributes = AttributesOf(path, name, stx, viewpoint);
     if (stx.stx_mask & STATX_BTIME)
         data->ftCreationTime = FileTimeFromUnix(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
     data->ftLastAccessTime = FileTimeFromUnix(stx.stx_atime.tv_sec, stx.stx_atime.tv_nsec);
@@ -164,7 +169,24 @@ void DescribeEntry(std::string_view path, const char* name, const struct statx& 
     data->nNumberOfLinks = stx.stx_nlink;
 }
 
-DWORD AttributesOf(std::string_view path, std::string_view name, const struct statx& stx)
+void DescribeOpenFile(const struct statx& stx, BY_HANDLE_FILE_INFORMATION& info)
+{
+    info = BY_HANDLE_FILE_INFORMATION{};
+    info.dwFileAttributes = S_ISDIR(stx.stx_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    if (stx.stx_mask & STATX_BTIME)
+        info.ftCreationTime = FileTimeFromUnix(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
+    info.ftLastAccessTime = FileTimeFromUnix(stx.stx_atime.tv_sec, stx.stx_atime.tv_nsec);
+    info.ftLastWriteTime = FileTimeFromUnix(stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec);
+    info.ullVolumeId = ::makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    info.dwVolumeSerialNumber = static_cast<DWORD>(info.ullVolumeId);
+    info.nFileSizeHigh = static_cast<DWORD>(stx.stx_size >> 32);
+    info.nFileSizeLow = static_cast<DWORD>(stx.stx_size & 0xFFFFFFFFu);
+    info.nNumberOfLinks = stx.stx_nlink;
+    info.nFileIndexHigh = static_cast<DWORD>(stx.stx_ino >> 32);
+    info.nFileIndexLow = static_cast<DWORD>(stx.stx_ino & 0xFFFFFFFFu);
+}
+
+DWORD AttributesOf(std::string_view path, std::string_view name, const struct statx& stx, const Viewpoint& viewpoint)
 {
     DWORD attributes = 0;
     const mode_t mode = stx.stx_mode;
@@ -180,9 +202,9 @@ DWORD AttributesOf(std::string_view path, std::string_view name, const struct st
     }
     if (!name.empty() && name.front() == '.' && name != "." && name != "..")
         attributes |= FILE_ATTRIBUTE_HIDDEN;
-    if (LacksWritePermission(stx))
+    if (LacksWritePermission(stx, viewpoint))
         attributes |= FILE_ATTRIBUTE_READONLY;
-    if (IsTemporary(path, name))
+    if (IsTemporary(path, name, viewpoint.TempFolder))
         attributes |= FILE_ATTRIBUTE_TEMPORARY;
     return attributes;
 }

@@ -1,5 +1,6 @@
 #include "platform/fileio.h"
 
+#include "platform/attributes.h"
 #include "platform/errno_map.h"
 #include "platform/filetime.h"
 #include "platform/handles.h"
@@ -311,23 +312,10 @@ BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFil
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (fd < 0 || ::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0) {
+    if (fd < 0 || ::statx(fd, "", AT_EMPTY_PATH, platform::OpenFileDataMask, &stx) != 0) {
         SetLastError(fd < 0 ? ERROR_INVALID_HANDLE : platform::ErrorFromErrno(errno));
         return FALSE;
     }
-    BY_HANDLE_FILE_INFORMATION& info = *lpFileInformation;
-    info = BY_HANDLE_FILE_INFORMATION{};
-    info.dwFileAttributes = S_ISDIR(stx.stx_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    if (stx.stx_mask & STATX_BTIME)
-        info.ftCreationTime = platform::FileTimeFromUnix(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
-    info.ftLastAccessTime = platform::FileTimeFromUnix(stx.stx_atime.tv_sec, stx.stx_atime.tv_nsec);
-    info.ftLastWriteTime = platform::FileTimeFromUnix(stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec);
-    info.ullVolumeId = ::makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    info.dwVolumeSerialNumber = static_cast<DWORD>(info.ullVolumeId);
-    info.nFileSizeHigh = static_cast<DWORD>(stx.stx_size >> 32);
-    info.nFileSizeLow = static_cast<DWORD>(stx.stx_size & 0xFFFFFFFFu);
-    info.nNumberOfLinks = stx.stx_nlink;
-    info.nFileIndexHigh = static_cast<DWORD>(stx.stx_ino >> 32);
-    info.nFileIndexLow = static_cast<DWORD>(stx.stx_ino & 0xFFFFFFFFu);
+    platform::DescribeOpenFile(stx, *lpFileInformation);
     return TRUE;
 }

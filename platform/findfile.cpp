@@ -22,6 +22,7 @@ struct Search {
     DIR* folder = nullptr;  // null for a search for one named entry
     std::string folderPath;
     std::string pattern;
+    platform::Viewpoint viewpoint = platform::CurrentViewpoint();
 };
 
 bool MatchesAll(const std::string& pattern)
@@ -61,7 +62,8 @@ bool NextEntry(Search& search, WIN32_FIND_DATAA* data)
         // An entry removed since the folder was read is simply not there.
         if (::statx(::dirfd(search.folder), entry->d_name, AT_SYMLINK_NOFOLLOW, platform::FindDataMask, &stx) != 0)
             continue;
-        platform::DescribeEntry(JoinPath(search.folderPath, entry->d_name), entry->d_name, stx, data);
+        platform::DescribeEntry(JoinPath(search.folderPath, entry->d_name), entry->d_name, stx, search.viewpoint,
+                                data);
         return true;
     }
 }
@@ -73,7 +75,7 @@ HANDLE FindOneEntry(const char* path, const std::string& name, LPWIN32_FIND_DATA
         platform::SetLastErrorFromErrno(errno, path);
         return INVALID_HANDLE_VALUE;
     }
-    platform::DescribeEntry(path, name.c_str(), stx, data);
+    platform::DescribeEntry(path, name.c_str(), stx, platform::CurrentViewpoint(), data);
     return new Search{};
 }
 
@@ -158,5 +160,5 @@ DWORD GetFileAttributesA(LPCSTR lpFileName)
         path.remove_suffix(1);
     const std::string_view::size_type slash = path.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    return platform::AttributesOf(path, name, stx);
+    return platform::AttributesOf(path, name, stx, platform::CurrentViewpoint());
 }

@@ -62,6 +62,22 @@ int OpenComponentwise(int folder, const std::string& relative, int flags)
     }
 }
 
+// Opens relative below folder through no link; -1 with the last error set.
+int OpenWithoutLinks(int folder, const std::string& relative, int flags)
+{
+    int opened = OpenBeneath(folder, relative.c_str(), flags);
+    if (opened == -1 && (errno == ENOSYS || errno == EPERM))
+        opened = OpenComponentwise(folder, relative, flags);
+    if (opened == -1) {
+        // A path leading out of the folder cannot be resolved here, as a link cannot.
+        if (errno == EXDEV)
+            SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+        else
+            SetLastErrorFromErrno(errno);
+    }
+    return opened;
+}
+
 }  // namespace
 
 Folder::~Folder()
@@ -126,27 +142,26 @@ Folder Folder::OpenChild(const WIN32_FIND_DATAA& entry, const std::string& path)
     return Folder(descriptor, st.st_dev, st.st_ino);
 }
 
-HANDLE Folder::OpenFileBelow(const std::string& relative) const
+Folder Folder::OpenBelow(const std::string& relative) const
+{
+    const int folder = OpenWithoutLinks(fd, relative, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    return folder == -1 ? Folder() : Folder(folder, volumeId, 0);
+}
+
+HANDLE Folder::OpenFileBelow(const std::string& relative, BY_HANDLE_FILE_INFORMATION* information) const
 {
     // O_NONBLOCK: a FIFO put in the file's place must not block the open.
-    const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    int file = OpenBeneath(fd, relative.c_str(), flags);
-    if (file == -1 && (errno == ENOSYS || errno == EPERM))
-        file = OpenComponentwise(fd, relative, flags);
-    if (file == -1) {
-        // A path leading out of the folder cannot be resolved here, as a link cannot.
-        if (errno == EXDEV)
-            SetLastError(ERROR_CANT_RESOLVE_FILENAME);
-        else
-            SetLastErrorFromErrno(errno);
+    const int file = OpenWithoutLinks(fd, relative, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file == -1)
         return INVALID_HANDLE_VALUE;
-    }
-    struct stat st;
-    if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct statx stx;
+    if (::statx(file, "", AT_EMPTY_PATH, OpenFileDataMask, &stx) != 0 || !S_ISREG(stx.stx_mode)) {
         ::close(file);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
+    if (information != nullptr)
+        DescribeOpenFile(stx, *information);
     return HandleOf(file);
 }
 
@@ -166,7 +181,7 @@ DIR* Folder::OpenStream() const
 }
 
 FolderEntries::FolderEntries(const Folder& folder, std::string folderPath)
-    : stream(folder.OpenStream()), path(std::move(folderPath))
+    : stream(folder.OpenStream()), path(std::move(folderPath)), viewpoint(CurrentViewpoint())
 {
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -194,7 +209,8 @@ bool FolderEntries::Next(WIN32_FIND_DATAA& entry)
         // An entry removed since the folder was read is simply not there.
         if (::statx(::dirfd(stream), name, AT_SYMLINK_NOFOLLOW, FindDataMask, &stx) != 0)
             continue;
-        DescribeEntry(path + name, name, stx, &entry);
+        entryPath.assign(path).append(name);
+        DescribeEntry(entryPath, name, stx, viewpoint, &entry);
         return true;
     }
 }

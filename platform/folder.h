@@ -5,6 +5,8 @@
 // cannot lead it anywhere else.
 #pragma once
 
+#include "platform/attributes.h"
+#include "platform/fileio.h"
 #include "platform/findfile.h"
 
 #include <dirent.h>
@@ -31,6 +33,11 @@ public:
     // folder entry describes (ERROR_FILE_INVALID).
     Folder OpenChild(const WIN32_FIND_DATAA& entry, const std::string& path) const;
 
+    // Opens the folder at relative, a path below this folder, through no
+    // symbolic link, to open several files in it at less cost than from
+    // here. Not open (last error set) on failure.
+    Folder OpenBelow(const std::string& relative) const;
+
     bool IsOpen() const { return fd >= 0; }
     int Descriptor() const { return fd; }
     // A directory stream with a descriptor of its own, so the folder stays
@@ -44,7 +51,9 @@ public:
     // reading. No part of the path may be a symbolic link
     // (ERROR_CANT_RESOLVE_FILENAME), and nothing but a regular file is
     // opened. INVALID_HANDLE_VALUE with the last error set on failure.
-    HANDLE OpenFileBelow(const std::string& relative) const;
+    // information, when given, receives what GetFileInformationByHandle
+    // tells of the open file, from the one look that checks its type.
+    HANDLE OpenFileBelow(const std::string& relative, BY_HANDLE_FILE_INFORMATION* information = nullptr) const;
 
 private:
     Folder(int descriptor, ULONGLONG volume, ULONGLONG file) : fd(descriptor), volumeId(volume), fileId(file) {}
@@ -73,6 +82,8 @@ public:
 private:
     DIR* stream = nullptr;
     std::string path;
+    std::string entryPath;  // path and the entry's name
+    Viewpoint viewpoint;
 };
 
 }  // namespace platform

@@ -3,15 +3,29 @@
 #include "scan/contentgroups.h"
 #include "scan/filelist.h"
 #include "scan/publish.h"
+#include "scan/recordwindow.h"
 #include "scan/scanstate.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Runs longer than this fetch their records from the list each time.
-constexpr std::uint32_t maxRememberedRecords = 4096;
+// The records fetched together for the runs to come: a quarter of the list,
+// within these bounds, so that memory stays small and the list is read
+// about four times at most. A run that alone holds more than the budget
+// fetches the rest of its records one at a time.
+constexpr std::uint64_t smallestWindow = 2u << 20;
+constexpr std::uint64_t largestWindow = 16u << 20;
+
+std::uint64_t WindowBudget(const SizeIndex& index)
+{
+    std::uint64_t list = 0;
+    for (const SizeIndexEntry& entry : index)
+        list += entry.Length;
+    return std::clamp(list / 4, smallestWindow, largestWindow);
+}
 
 class Comparison : public RunMembers {
 public:
@@ -21,7 +35,8 @@ public:
           index(index),
           roots(roots),
           host(host),
-          n(static_cast<std::uint32_t>(index.size()))
+          n(static_cast<std::uint32_t>(index.size())),
+          windowBudget(WindowBudget(index))
     {
     }
 
@@ -51,21 +66,61 @@ public:
     }
 
 private:
-    // The record of a position; those of the run being compared are fetched
-    // once, as they are asked for again when opened and when published.
+    // Whether the comparison reads the record of the position at all.
+    bool NeedsRecord(std::uint32_t position) const
+    {
+        const std::uint64_t size = index[position].Size;
+        if (size == 0 && settings.ProcessEmpty)
+            return true;
+        return (position > 0 && index[position - 1].Size == size) || (position + 1 < n && index[position + 1].Size == size);
+    }
+
+    // Fetches the records of the runs from start on, whole runs as many as
+    // the budget holds (of a run larger than that, its first records),
+    // unless the window holds start's already.
+    bool FetchRecordsFrom(std::uint32_t start)
+    {
+        if (window.Holds(start))
+            return true;
+        std::vector<std::uint32_t> positions;
+        std::uint64_t total = 0;
+        for (std::uint32_t run = start; run < n;) {
+            std::uint32_t end = run + 1;
+            while (end < n && index[end].Size == index[run].Size)
+                ++end;
+            const std::size_t before = positions.size();
+            std::uint64_t added = 0;
+            for (std::uint32_t p = run; p < end; ++p) {
+                if (!NeedsRecord(p) || index[p].Length == 0)
+                    continue;
+                if (before == 0 && total + added + index[p].Length > windowBudget && !positions.empty())
+                    break;
+                added += index[p].Length;
+                positions.push_back(p);
+            }
+            if (before != 0 && total + added > windowBudget) {
+                positions.resize(before);
+                break;
+            }
+            total += added;
+            run = end;
+        }
+        if (window.Load(list, index, positions))
+            return true;
+        ReportUnreadableFileList();
+        return false;
+    }
+
     bool RecordAt(std::uint32_t position, FileRecord& record)
     {
-        const bool inRun = position >= runStart && position - runStart < runRecords.size();
-        if (inRun && !runRecords[position - runStart].Path.empty()) {
-            record = runRecords[position - runStart];
+        if (window.Holds(position)) {
+            window.Get(position, record);
             return true;
         }
-        if (!FetchFileRecord(list, index[position].Offset, record)) {
+        if (!FetchFileRecord(list, index[position].Offset, record, index[position].Length)) {
             ReportUnreadableFileList();
             return false;
         }
-        if (inRun)
-            runRecords[position - runStart] = record;
         return true;
     }
 
@@ -88,6 +143,8 @@ private:
 
     StepResult PublishEmpty(std::uint32_t start, std::uint32_t end)
     {
+        if (!FetchRecordsFrom(start))
+            return StepResult::Failed;
         for (std::uint32_t p = start; p < end; ++p) {
             WaitWhilePaused();
             if (!Publish(ResultList::Empty, p, false))
@@ -99,7 +156,8 @@ private:
     StepResult CompareRun(std::uint32_t start, std::uint32_t end)
     {
         runStart = start;
-        runRecords.assign(end - start <= maxRememberedRecords ? end - start : 0, FileRecord());
+        if (end - start > 1 && !FetchRecordsFrom(start))
+            return StepResult::Failed;
         RunGroups run;
         if (end - start > 1) {
             const StepResult grouped = GroupRunByContent(index[start].Size, end - start, *this, run);
@@ -140,8 +198,9 @@ private:
     const ScanRoots& roots;
     ScanHost& host;
     const std::uint32_t n;
+    const std::uint64_t windowBudget;
     std::uint32_t runStart = 0;
-    std::vector<FileRecord> runRecords;  // an empty path where not fetched yet
+    RecordWindow window;
 };
 
 }  // namespace

@@ -1,25 +1,39 @@
 #include "scan/contentgroups.h"
 
 #include "platform/lasterror.h"
+#include "scan/bothcores.h"
 #include "scan/scanstate.h"
 #include "support/afile.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <numeric>
+#include <tuple>
 #include <string_view>
 
 namespace {
 
+// Files up to this size are read whole in the first pass when their run is
+// small enough to keep; of the others only a head is read then.
+constexpr std::uint64_t keptFileBytes = 8192;
 constexpr std::uint64_t headBytes = 4096;
 // Files read together at most; the rest of the process keeps far below the
 // usual limit of 1024 open files.
 constexpr std::size_t maxOpenTogether = 256;
-constexpr std::uint64_t blockBudget = 64u << 20;
+constexpr std::uint64_t blockBudget = 4u << 20;
 constexpr std::uint64_t smallestBlock = 64u << 10;
 constexpr std::uint64_t largestBlock = 1u << 20;
+// Blocks from this size on are read on both cores.
+constexpr std::uint64_t parallelBlock = 256u << 10;
+// Heads are read this many members at a time: their records are held meanwhile.
+constexpr std::uint32_t headChunk = 8192;
+// From this many files on, heads are read folder by folder; from the second
+// number on, on both cores.
+constexpr std::size_t groupedFrom = 64;
+constexpr std::size_t parallelFrom = 4;
 // Small files of a run are kept whole after their first read, up to this much.
 constexpr std::uint64_t keptBudget = 16u << 20;
 
@@ -30,6 +44,22 @@ std::uint64_t HashOf(const char* bytes, std::uint64_t length, std::uint64_t seed
 {
     const std::uint64_t h = std::hash<std::string_view>{}(std::string_view(bytes, length));
     return seed ^ (h + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+// A hash of the first bytes and of words spread over the rest: heads that
+// differ mostly differ there, and a head it takes for equal is compared in
+// full later anyway. Hashing every byte would cost more than reading them.
+std::uint64_t SampleHashOf(const char* bytes, std::uint64_t length)
+{
+    constexpr std::uint64_t whole = 256, words = 32, word = 8;
+    if (length <= whole + words * word)
+        return HashOf(bytes, length, 0);
+    std::array<char, whole + words * word> sample;
+    std::memcpy(sample.data(), bytes, whole);
+    const std::uint64_t step = (length - whole - word) / words;
+    for (std::uint64_t i = 0; i < words; ++i)
+        std::memcpy(&sample[whole + i * word], bytes + whole + step * (i + 1), word);
+    return HashOf(sample.data(), sample.size(), 0);
 }
 
 std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& information)
@@ -57,12 +87,27 @@ public:
             members.Skipped(Skip::UnreadableFile, record.Path, "not below a scanned folder");
             return FileState::CannotOpen;
         }
-        if (!file.OpenBelow(*root, relative, record.Path.c_str())) {
+        return OpenAt(*root, relative, record, members);
+    }
+
+    // The same, for a file at relative below folder, a folder below its root.
+    FileState OpenIn(const platform::Folder& folder, const std::string& relative, const FileRecord& record,
+                     RunMembers& members)
+    {
+        ReportBeforeOpen(record.Path);
+        return OpenAt(folder, relative, record, members);
+    }
+
+private:
+    FileState OpenAt(const platform::Folder& folder, const std::string& relative, const FileRecord& record,
+                     RunMembers& members)
+    {
+        if (!file.OpenBelow(folder, relative, record.Path.c_str(), &opened)) {
             members.Skipped(Skip::UnreadableFile, record.Path, platform::LastErrorReason());
             return FileState::CannotOpen;
         }
         path = record.Path;
-        if (!file.GetInformation(opened) || IdentityOf(opened) != record.Identity || SizeOf(opened) != record.Size) {
+        if (IdentityOf(opened) != record.Identity || SizeOf(opened) != record.Size) {
             ReportChanged(record.Path);
             members.Skipped(Skip::ChangedFile, record.Path, ChangedReason);
             Close();
@@ -71,6 +116,8 @@ public:
         return FileState::Comparable;
     }
 
+public:
+
     // Reads exactly length bytes; a short read means the file changed.
     bool ReadExactly(char* buffer, std::uint64_t length)
     {
@@ -78,16 +125,21 @@ public:
         return file.Read(buffer, static_cast<DWORD>(length), &got) && got == length;
     }
 
-    // After its last byte was read: true when nothing follows it and the
-    // file's size and last write time are still those of the open. A file
-    // that grew or was written meanwhile was not compared whole.
+    // The same at offset; the file position stays where it was.
+    bool ReadExactlyAt(std::uint64_t offset, char* buffer, std::uint64_t length)
+    {
+        DWORD got = 0;
+        return file.ReadAt(offset, buffer, static_cast<DWORD>(length), &got) && got == length;
+    }
+
+    // After its last byte was read: true when the file's size and last
+    // write time are still those of the open, so nothing followed the last
+    // byte read. A file that grew or was written meanwhile was not compared
+    // whole.
     bool Unchanged(RunMembers& members)
     {
-        char extra = 0;
-        DWORD got = 0;
         BY_HANDLE_FILE_INFORMATION now{};
-        if (file.Read(&extra, 1, &got) && got == 0 && file.GetInformation(now)
-            && IdentityOf(now) == IdentityOf(opened) && SizeOf(now) == SizeOf(opened))
+        if (file.GetInformation(now) && IdentityOf(now) == IdentityOf(opened) && SizeOf(now) == SizeOf(opened))
             return true;
         ReportChanged(path);
         members.Skipped(Skip::ChangedFile, path, ChangedReason);
@@ -170,23 +222,28 @@ private:
     // the walk ran): only the first listed is compared.
     StepResult SetAsideOtherNames()
     {
-        std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<std::uint32_t, std::uint32_t>> first;
+        struct Listed {
+            std::uint64_t Device, FileId;
+            std::uint32_t Index, Member;
+            bool operator<(const Listed& other) const
+            {
+                return std::tie(Device, FileId, Index) < std::tie(other.Device, other.FileId, other.Index);
+            }
+        };
+        std::vector<Listed> listed;
+        listed.reserve(count);
         for (std::uint32_t m = 0; m < count; ++m) {
             if (!MayGoOn())
                 return StepResult::Stopped;
             FileRecord record;
             if (!source.RecordOf(m, record))
                 return StepResult::Failed;
-            const auto [known, added] = first.try_emplace({record.Identity.Device, record.Identity.FileId},
-                                                         record.Index, m);
-            if (added)
-                continue;
-            if (record.Index < known->second.first) {
-                result.States[known->second.second] = FileState::NotComparable;
-                known->second = {record.Index, m};
-            } else {
-                result.States[m] = FileState::NotComparable;
-            }
+            listed.push_back(Listed{record.Identity.Device, record.Identity.FileId, record.Index, m});
+        }
+        std::sort(listed.begin(), listed.end());
+        for (std::size_t i = 1; i < listed.size(); ++i) {
+            if (listed[i].Device == listed[i - 1].Device && listed[i].FileId == listed[i - 1].FileId)
+                result.States[listed[i].Member] = FileState::NotComparable;
         }
         return StepResult::Completed;
     }
@@ -195,46 +252,173 @@ private:
     // each in member order, the partitions in order of their first member.
     Classes PartitionByHash(const Members& members, const std::vector<std::uint64_t>& hashes) const
     {
-        std::map<std::uint64_t, Members> byHash;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash;
         for (std::uint32_t m : members) {
             if (result.States[m] == FileState::Comparable)
-                byHash[hashes[m]].push_back(m);
+                byHash.emplace_back(hashes[m], m);
         }
+        std::sort(byHash.begin(), byHash.end());
         Classes partitions;
-        for (auto& [hash, partition] : byHash) {
-            if (partition.size() >= 2)
+        for (std::size_t start = 0; start < byHash.size();) {
+            std::size_t end = start + 1;
+            while (end < byHash.size() && byHash[end].first == byHash[start].first)
+                ++end;
+            if (end - start >= 2) {
+                Members partition;
+                partition.reserve(end - start);
+                for (std::size_t i = start; i < end; ++i)
+                    partition.push_back(byHash[i].second);
                 partitions.push_back(std::move(partition));
+            }
+            start = end;
         }
         std::sort(partitions.begin(), partitions.end());
         return partitions;
     }
 
     // Hashes the first bytes of every member. A small file is read whole
-    // then, and kept, unless the run is too large to keep them all.
+    // then, and kept, unless the run is too large to keep them all; kept
+    // files are not hashed. Large runs are read a chunk at a time.
     StepResult ReadHeads(std::vector<std::uint64_t>& heads)
     {
-        const std::uint64_t length = std::min(size, headBytes);
-        keptWhole = size <= headBytes && size * count <= keptBudget;
+        keptWhole = size <= keptFileBytes && size * count <= keptBudget;
         kept.resize(keptWhole ? size * count : 0);
-        std::vector<char> scratch(keptWhole ? 0 : length);
-        ComparedFile file;
-        for (std::uint32_t m = 0; m < count; ++m) {
+        for (std::uint32_t first = 0; first < count; first += headChunk) {
+            const std::uint32_t last = std::min<std::uint32_t>(count, first + headChunk);
+            const StepResult status = ReadHeadsOf(first, last, heads);
+            if (status != StepResult::Completed)
+                return status;
+        }
+        return StepResult::Completed;
+    }
+
+    // One member whose head is to be read, with its record.
+    struct HeadRead {
+        std::uint32_t Member = 0;
+        FileRecord Record;
+        std::string Relative;  // below its root; empty when it lies below none
+        // What the members of a run hear of it, kept to be told in member order.
+        bool Skipped = false;
+        Skip What = Skip::UnreadableFile;
+        std::string Reason;
+    };
+
+    // Tells of a member passed over by keeping it in its HeadRead.
+    class KeptSkip : public RunMembers {
+    public:
+        KeptSkip(RunMembers& source, HeadRead& read) : source(source), read(read) {}
+        bool RecordOf(std::uint32_t member, FileRecord& record) override { return source.RecordOf(member, record); }
+        const ScanRoots& Roots() const override { return source.Roots(); }
+        void Skipped(Skip what, const std::string&, std::string_view reason) override
+        {
+            read.Skipped = true;
+            read.What = what;
+            read.Reason = reason;
+        }
+
+    private:
+        RunMembers& source;
+        HeadRead& read;
+    };
+
+    // Reads the heads of members first to last. The files are opened folder
+    // by folder, each folder once for all its files, and on both cores when
+    // there are many; what is passed over is told in member order after.
+    StepResult ReadHeadsOf(std::uint32_t first, std::uint32_t last, std::vector<std::uint64_t>& heads)
+    {
+        std::vector<HeadRead> reads;
+        for (std::uint32_t m = first; m < last; ++m) {
             if (!MayGoOn())
                 return StepResult::Stopped;
-            if (OpenMember(m, file) == StepResult::Failed)
+            if (result.States[m] != FileState::Comparable)
+                continue;
+            HeadRead read;
+            read.Member = m;
+            if (!source.RecordOf(m, read.Record))
                 return StepResult::Failed;
+            read.Relative = source.Roots().RelativePath(read.Record);
+            reads.push_back(std::move(read));
+        }
+        // Few files are read in member order, as they come.
+        if (reads.size() >= groupedFrom) {
+            std::stable_sort(reads.begin(), reads.end(), [](const HeadRead& a, const HeadRead& b) {
+                return std::make_pair(a.Record.Root, FolderOf(a.Relative))
+                    < std::make_pair(b.Record.Root, FolderOf(b.Relative));
+            });
+        }
+        // Each folder's files are read by one core, the folder opened once.
+        std::vector<std::pair<std::size_t, std::size_t>> batches;
+        for (std::size_t from = 0; from < reads.size();) {
+            std::size_t to = from + 1;
+            while (reads.size() >= groupedFrom && to < reads.size() && SameFolder(reads[from], reads[to]))
+                ++to;
+            batches.emplace_back(from, to);
+            from = to;
+        }
+        std::atomic<bool> stopped{false};
+        const auto readBatch = [&](std::size_t b) {
+            if (!stopped && !ReadHeadsIn(reads, batches[b].first, batches[b].second, heads))
+                stopped = true;
+        };
+        if (reads.size() >= parallelFrom) {
+            ForEachOnBothCores(batches.size(), readBatch);
+        } else {
+            for (std::size_t b = 0; b < batches.size(); ++b)
+                readBatch(b);
+        }
+        std::sort(reads.begin(), reads.end(), [](const HeadRead& a, const HeadRead& b) { return a.Member < b.Member; });
+        for (const HeadRead& read : reads) {
+            if (read.Skipped)
+                source.Skipped(read.What, read.Record.Path, read.Reason);
+        }
+        return stopped ? StepResult::Stopped : StepResult::Completed;
+    }
+
+    static std::string_view FolderOf(const std::string& relative)
+    {
+        const std::string::size_type slash = relative.rfind('/');
+        return slash == std::string::npos ? std::string_view() : std::string_view(relative).substr(0, slash);
+    }
+
+    static bool SameFolder(const HeadRead& a, const HeadRead& b)
+    {
+        return a.Record.Root == b.Record.Root && FolderOf(a.Relative) == FolderOf(b.Relative);
+    }
+
+    // Reads the heads of reads[from, to), files of one folder when there are
+    // several; false on a stop request. Touches only those members' states,
+    // heads and kept bytes, so two cores can read two batches at once.
+    bool ReadHeadsIn(std::vector<HeadRead>& reads, std::size_t from, std::size_t to, std::vector<std::uint64_t>& heads)
+    {
+        const std::uint64_t length = keptWhole ? size : std::min(size, headBytes);
+        std::vector<char> scratch(keptWhole ? 0 : length);
+        ComparedFile file;
+        const std::string_view folder = FolderOf(reads[from].Relative);
+        const platform::Folder* root = source.Roots().FolderOf(reads[from].Record);
+        // A folder that cannot be opened leaves each file to tell why.
+        const platform::Folder near =
+            to - from >= 2 && !folder.empty() && root != nullptr ? root->OpenBelow(std::string(folder)) : platform::Folder();
+        for (std::size_t k = from; k < to; ++k) {
+            if (!MayGoOn())
+                return false;
+            HeadRead& read = reads[k];
+            const std::uint32_t m = read.Member;
+            KeptSkip told(source, read);
+            result.States[m] = near.IsOpen() ? file.OpenIn(near, read.Relative.substr(folder.size() + 1), read.Record, told)
+                                             : file.Open(read.Record, told);
             if (result.States[m] != FileState::Comparable)
                 continue;
             char* bytes = keptWhole ? KeptBytes(m) : scratch.data();
             // A file kept whole is compared from these bytes only: it must
-            // end where listed and not have changed meanwhile.
-            if (!file.ReadExactly(bytes, length) || (keptWhole && !file.Unchanged(source)))
+            // end where listed and not have changed meanwhile. Kept bytes
+            // are split by comparing them; only heads need a hash.
+            if (!file.ReadExactly(bytes, length) || (keptWhole && !file.Unchanged(told)))
                 result.States[m] = FileState::NotComparable;
-            else
-                heads[m] = HashOf(bytes, length, 0);
+            else if (!keptWhole)
+                heads[m] = SampleHashOf(bytes, length);
             file.Close();
         }
-        return StepResult::Completed;
+        return true;
     }
 
     char* KeptBytes(std::uint32_t member) { return kept.data() + member * size; }
@@ -339,6 +523,8 @@ private:
 
     // Reads the members side by side, block by block, splitting them wherever
     // their bytes differ; classes holds what is left of two or more members.
+    // The last block goes first: copies that differ only at their end (an
+    // appended record, a trailer) are told apart before the rest is read.
     StepResult CompareTogether(const Members& compared, Classes& classes)
     {
         std::vector<std::unique_ptr<ComparedFile>> files(compared.size());
@@ -359,18 +545,26 @@ private:
         Classes current;
         if (opened.size() >= 2)
             current.push_back(opened);
-        for (std::uint64_t offset = 0; offset < size && !current.empty(); offset += block) {
+        // The last block, then the ones before it from the start on; only the
+        // last is read at its offset, the others follow each other.
+        std::vector<std::uint64_t> offsets{(size - 1) / block * block};
+        for (std::uint64_t offset = 0; offset < offsets.front(); offset += block)
+            offsets.push_back(offset);
+        for (std::size_t round = 0; round < offsets.size() && !current.empty(); ++round) {
+            if (!MayGoOn())
+                return StepResult::Stopped;
+            const std::uint64_t offset = offsets[round];
             const std::uint64_t length = std::min(block, size - offset);
+            Members reading;
+            for (const Members& group : current)
+                reading.insert(reading.end(), group.begin(), group.end());
+            ReadBlocks(compared, reading, files, bytesOf, offset, length, round == 0 && offset != 0);
             Classes next;
             for (const Members& group : current) {
                 Members alive;
                 for (std::uint32_t i : group) {
-                    if (!MayGoOn())
-                        return StepResult::Stopped;
-                    if (files[i]->ReadExactly(bytesOf(i), length))
+                    if (result.States[compared[i]] == FileState::Comparable)
                         alive.push_back(i);
-                    else
-                        result.States[compared[i]] = FileState::NotComparable;
                 }
                 for (Members& part : SplitByBytes(alive, bytesOf, length))
                     next.push_back(std::move(part));
@@ -390,6 +584,34 @@ private:
                 classes.push_back(std::move(positions));
         }
         return StepResult::Completed;
+    }
+
+    // Reads the block at offset of each file named in reading (positioned,
+    // when positioned, else where the file stands); a file whose read fails
+    // or falls short is no longer comparable. Large blocks are read on both
+    // cores: the reads copy from the page cache, which one core cannot keep
+    // up with.
+    template <typename BytesOf>
+    void ReadBlocks(const Members& compared, const Members& reading,
+                    const std::vector<std::unique_ptr<ComparedFile>>& files, BytesOf bytesOf, std::uint64_t offset,
+                    std::uint64_t length, bool positioned)
+    {
+        std::vector<char> ok(reading.size(), 0);
+        const auto readOne = [&](std::size_t k) {
+            ComparedFile& file = *files[reading[k]];
+            ok[k] = positioned ? file.ReadExactlyAt(offset, bytesOf(reading[k]), length)
+                               : file.ReadExactly(bytesOf(reading[k]), length);
+        };
+        if (length >= parallelBlock) {
+            ForEachOnBothCores(reading.size(), readOne);
+        } else {
+            for (std::size_t k = 0; k < reading.size(); ++k)
+                readOne(k);
+        }
+        for (std::size_t k = 0; k < reading.size(); ++k) {
+            if (!ok[k])
+                result.States[compared[reading[k]]] = FileState::NotComparable;
+        }
     }
 
     // The parts of two or more members whose blocks are equal, each in its

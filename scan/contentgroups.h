@@ -3,8 +3,10 @@
 // Each file is read about once: a first pass reads the head of every file
 // and sets apart those whose head no other file shares. Small files are
 // whole after that pass and are split by their kept bytes; larger ones are
-// then read together block by block and split wherever their bytes differ.
-// Either way every member of a group has been compared byte for byte with the
+// then read together block by block, the last block first, and split
+// wherever their bytes differ. The first pass opens the files of a large run
+// folder by folder and reads on both cores; blocks of large files are read
+// on both cores too. Either way every member of a group has been compared byte for byte with the
 // first member, its reference. Only a partition too large to keep open at
 // once is first split by a hash of its whole content, and then confirmed
 // against its reference in batches. A hash only ever separates files; it
@@ -12,8 +14,8 @@
 //
 // A file is compared only while it is the file that was listed: it is opened
 // below its root through no link and must have the listed device, file
-// number, size and last write time, and after its last byte nothing more
-// may follow and its size and time must be unchanged. Two members that are
+// number, size and last write time, and once its last byte is read its
+// size and time must be unchanged, so nothing followed that byte. Two members that are
 // one file (two names of one file number) are never compared: the one
 // listed first stays.
 #pragma once

@@ -63,7 +63,7 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information)
                         TimeOf(information.ftLastWriteTime)};
 }
 
-bool WriteFileRecord(AFile& list, const FileRecord& record)
+void EncodeFileRecord(const FileRecord& record, std::string& out)
 {
     std::array<unsigned char, FileRecordHeaderSize> header{};
     Put16(&header[0], static_cast<std::uint32_t>(record.Path.size()));
@@ -74,50 +74,64 @@ bool WriteFileRecord(AFile& list, const FileRecord& record)
     Put64(&header[24], record.Identity.Device);
     Put64(&header[32], record.Identity.FileId);
     Put64(&header[40], record.Identity.Modified);
-    return list.Write(header.data(), FileRecordHeaderSize)
-        && list.Write(record.Path.data(), static_cast<DWORD>(record.Path.size()));
+    out.append(reinterpret_cast<const char*>(header.data()), header.size());
+    out.append(record.Path);
 }
 
-namespace {
-
-// The record described by the header, whose path follows it in path;
-// false when the header is malformed or the path incomplete.
-bool DecodeRecord(const unsigned char* header, const char* path, std::uint32_t pathBytes, FileRecord& record)
+std::uint32_t FileRecordLength(const unsigned char* bytes)
 {
-    const std::uint32_t length = Get16(&header[0]);
-    if (length > MaxRecordPath || length > pathBytes)
+    const std::uint32_t length = Get16(&bytes[0]);
+    return length > MaxRecordPath ? 0 : static_cast<std::uint32_t>(FileRecordSize(length));
+}
+
+std::uint64_t FileSizeInRecord(const unsigned char* bytes)
+{
+    return static_cast<std::uint64_t>(Get32(&bytes[12])) << 32 | Get32(&bytes[4]);
+}
+
+bool DecodeFileRecord(const unsigned char* bytes, std::size_t available, FileRecord& record, std::uint32_t& length)
+{
+    if (available < FileRecordHeaderSize)
         return false;
-    record.Size = static_cast<std::uint64_t>(Get32(&header[12])) << 32 | Get32(&header[4]);
-    record.Index = Get32(&header[8]);
-    record.Root = Get32(&header[16]);
-    record.Identity = FileIdentity{Get64(&header[24]), Get64(&header[32]), Get64(&header[40])};
-    record.Path.assign(path, length);
+    length = FileRecordLength(bytes);
+    if (length == 0 || length > available)
+        return false;
+    record.Size = FileSizeInRecord(bytes);
+    record.Index = Get32(&bytes[8]);
+    record.Root = Get32(&bytes[16]);
+    record.Identity = FileIdentity{Get64(&bytes[24]), Get64(&bytes[32]), Get64(&bytes[40])};
+    record.Path.assign(reinterpret_cast<const char*>(bytes) + FileRecordHeaderSize, length - FileRecordHeaderSize);
     return true;
 }
 
-}  // namespace
+bool WriteFileRecord(AFile& list, const FileRecord& record)
+{
+    std::string bytes;
+    EncodeFileRecord(record, bytes);
+    return list.Write(bytes.data(), static_cast<DWORD>(bytes.size()));
+}
 
 bool ReadFileRecord(AFile& list, FileRecord& record)
 {
-    std::array<unsigned char, FileRecordHeaderSize> header{};
+    std::array<unsigned char, FileRecordHeaderSize + MaxRecordPath> bytes;
     DWORD got = 0;
-    if (!list.Read(header.data(), FileRecordHeaderSize, &got) || got != FileRecordHeaderSize)
+    if (!list.Read(bytes.data(), FileRecordHeaderSize, &got) || got != FileRecordHeaderSize)
         return false;
-    const std::uint32_t length = Get16(&header[0]);
-    if (length > MaxRecordPath)
+    const std::uint32_t length = FileRecordLength(bytes.data());
+    if (length == 0)
         return false;
-    std::array<char, MaxRecordPath> path;
-    return list.Read(path.data(), length, &got) && DecodeRecord(header.data(), path.data(), got, record);
+    std::uint32_t decoded = 0;
+    return list.Read(&bytes[FileRecordHeaderSize], length - FileRecordHeaderSize, &got)
+        && DecodeFileRecord(bytes.data(), FileRecordHeaderSize + got, record, decoded);
 }
 
-bool FetchFileRecord(AFile& list, std::uint64_t offset, FileRecord& record)
+bool FetchFileRecord(AFile& list, std::uint64_t offset, FileRecord& record, std::uint32_t length)
 {
     std::array<unsigned char, FileRecordHeaderSize + MaxRecordPath> window;
+    const DWORD wanted = length != 0 && length <= window.size() ? length : static_cast<DWORD>(window.size());
     DWORD got = 0;
-    if (!list.ReadAt(offset, window.data(), static_cast<DWORD>(window.size()), &got) || got < FileRecordHeaderSize)
-        return false;
-    return DecodeRecord(window.data(), reinterpret_cast<const char*>(window.data()) + FileRecordHeaderSize,
-                        got - FileRecordHeaderSize, record);
+    std::uint32_t decoded = 0;
+    return list.ReadAt(offset, window.data(), wanted, &got) && DecodeFileRecord(window.data(), got, record, decoded);
 }
 
 void ReportUnreadableFileList()

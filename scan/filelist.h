@@ -40,16 +40,31 @@ struct FileRecord {
     std::string Path;
 };
 
-// Appends one record with two writes; false after the write's failure report.
+// Appends the record's bytes to out.
+void EncodeFileRecord(const FileRecord& record, std::string& out);
+
+// The record at the start of bytes, of which available are at hand; its
+// whole length goes to length. False when the header is malformed or the
+// record does not lie whole within available.
+bool DecodeFileRecord(const unsigned char* bytes, std::size_t available, FileRecord& record, std::uint32_t& length);
+
+// The length of the record whose header starts at bytes (at least
+// FileRecordHeaderSize of them), or 0 when the header is malformed.
+std::uint32_t FileRecordLength(const unsigned char* bytes);
+// The file size in the record whose header starts at bytes.
+std::uint64_t FileSizeInRecord(const unsigned char* bytes);
+
+// Appends one record with one write; false after the write's failure report.
 bool WriteFileRecord(AFile& list, const FileRecord& record);
 
 // Reads the record that starts at the current position. False when a read
 // failed (reported by the file) or the record is incomplete or malformed.
 bool ReadFileRecord(AFile& list, FileRecord& record);
 
-// Reads the record at offset with one read of the longest record's length;
-// the file position stays where it was.
-bool FetchFileRecord(AFile& list, std::uint64_t offset, FileRecord& record);
+// Reads the record at offset with one read of length bytes, the record's
+// whole length when known (0: the longest record's); the file position
+// stays where it was.
+bool FetchFileRecord(AFile& list, std::uint64_t offset, FileRecord& record, std::uint32_t length = 0);
 
 // Tells the user that the file list could not be read back.
 void ReportUnreadableFileList();

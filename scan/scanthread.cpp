@@ -80,6 +80,19 @@ void ScanThread::Execute()
     }
 }
 
+StepResult ScanThread::WalkRoots(AFile& list, ScanRoots& openRoots)
+{
+    // The walk's memory goes when it ends, before the index is built.
+    FolderWalk walk(Settings, list, WindowsFolder(), openRoots, host);
+    for (const std::string& root : roots) {
+        const StepResult walked = walk.WalkRoot(root);
+        // A list that lacks records it should have must not pass for a scan.
+        if (walked != StepResult::Completed)
+            return walked;
+    }
+    return StepResult::Completed;
+}
+
 ScanThread::Ending ScanThread::Scan()
 {
     AFile list;
@@ -103,15 +116,8 @@ ScanThread::Ending ScanThread::Scan()
     // The roots stay open until the last comparison: every file is opened
     // again below the one it was found under.
     ScanRoots openRoots;
-    FolderWalk walk(Settings, list, WindowsFolder(), openRoots, host);
-    for (const std::string& root : roots) {
-        const StepResult walked = walk.WalkRoot(root);
-        // A list that lacks records it should have must not pass for a scan.
-        if (walked == StepResult::Failed)
-            return Ending::Stopped;
-        if (walked == StepResult::Stopped)
-            break;
-    }
+    if (WalkRoots(list, openRoots) == StepResult::Failed)
+        return Ending::Stopped;
     const std::uint32_t n = FilesCounter;
     const std::array<char, FileListFillerSize> filler{};
     list.Write(filler.data(), FileListFillerSize);

@@ -2,8 +2,11 @@
 // compares the contents and reports through its host.
 #pragma once
 
+#include "scan/roots.h"
 #include "scan/scanhost.h"
 #include "scan/scansettings.h"
+#include "scan/steps.h"
+#include "support/afile.h"
 
 #include <string>
 #include <thread>
@@ -30,6 +33,8 @@ public:
 private:
     enum class Ending { Finished, Stopped };
     Ending Scan();
+    // Step 1 over every root; Failed when the list lacks records it should have.
+    StepResult WalkRoots(AFile& list, ScanRoots& openRoots);
 
     ScanHost& host;
     const std::vector<std::string> roots;

@@ -1,6 +1,7 @@
 #include "scan/sizeindex.h"
 
 #include "scan/filelist.h"
+#include "scan/listreader.h"
 #include "scan/scanstate.h"
 
 namespace {
@@ -10,16 +11,17 @@ constexpr std::uint32_t none = 0xFFFFFFFFu;
 // Fills index from the n records that follow the start of the list.
 StepResult ReadRecords(AFile& list, SizeIndex& index, std::uint32_t n)
 {
-    list.SeekB(0);
+    FileListReader reader(list);
     std::uint64_t offset = 0;
-    FileRecord record;
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (!ReadFileRecord(list, record)) {
+        std::uint64_t size = 0;
+        std::uint32_t length = 0;
+        if (!reader.Next(size, length)) {
             ReportUnreadableFileList();
             return StepResult::Failed;
         }
-        index[i] = SizeIndexEntry{record.Size, offset, 0};
-        offset += FileRecordSize(record.Path.size());
+        index[i] = SizeIndexEntry{size, offset, 0, length};
+        offset += length;
         WaitWhilePaused();
         if (StopRequested)
             return StepResult::Stopped;
@@ -86,6 +88,7 @@ bool SortLikeSelection(SizeIndex& index, const std::function<bool(std::uint32_t 
         if (m != i) {
             std::swap(index[i].Size, index[m].Size);
             std::swap(index[i].Offset, index[m].Offset);
+            std::swap(index[i].Length, index[m].Length);
             tree.Update(m, false);
         }
         tree.Update(i, true);

@@ -13,6 +13,7 @@ struct SizeIndexEntry {
     std::uint64_t Size;
     std::uint64_t Offset;  // of the record's first byte in the file list
     std::uint32_t Done;  // set by the comparison for every entry it publishes
+    std::uint32_t Length = 0;  // of the record, so it can be fetched in one read
 };
 
 using SizeIndex = std::vector<SizeIndexEntry>;

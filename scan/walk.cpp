@@ -62,7 +62,19 @@ StepResult FolderWalk::WalkRoot(const std::string& root)
         return StepResult::Completed;
     std::string prefix = root.back() == '/' ? root : root + '/';
     const std::uint32_t number = roots.Add(prefix, std::move(folder));
-    return WalkFolder(roots.Folder(number), prefix, number);
+    const StepResult walked = WalkFolder(roots.Folder(number), prefix, number);
+    // Whatever ended the walk, the records taken so far are in the list.
+    if (walked != StepResult::Failed && !list.Flush()) {
+        ReportUnwritableList();
+        return StepResult::Failed;
+    }
+    return walked;
+}
+
+void FolderWalk::ReportUnwritableList()
+{
+    FilesCounter = list.Written();
+    ErrorBox("Can't write data to temp file. Please, restart the application and try again.", "Samefold");
 }
 
 bool FolderWalk::IsExcludedFolder(const std::string& fullPath) const
@@ -88,8 +100,8 @@ bool FolderWalk::AcceptsFile(const WIN32_FIND_DATAA& entry, std::uint64_t size)
 bool FolderWalk::AddRecord(const std::string& fullPath, const WIN32_FIND_DATAA& entry, std::uint32_t root)
 {
     const FileRecord record{SizeOf(entry), FilesCounter, root, IdentityOf(entry), fullPath};
-    if (!WriteFileRecord(list, record)) {
-        ErrorBox("Can't write data to temp file. Please, restart the application and try again.", "Samefold");
+    if (!list.Add(record)) {
+        ReportUnwritableList();
         return false;
     }
     ++FilesCounter;

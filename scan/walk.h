@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/folder.h"
+#include "scan/listwriter.h"
 #include "scan/roots.h"
 #include "scan/scanhost.h"
 #include "scan/scansettings.h"
@@ -41,9 +42,12 @@ private:
     bool AddRecord(const std::string& fullPath, const WIN32_FIND_DATAA& entry, std::uint32_t root);
     // Tells the host of a folder that cannot be read, with the last error.
     void SkipFolder(const std::string& path);
+    // The person hears that the list could not be written, and FilesCounter
+    // counts only the records that reached it.
+    void ReportUnwritableList();
 
     const ScanSettings& settings;
-    AFile& list;
+    FileListWriter list;
     const std::string windowsDir;
     ScanRoots& roots;
     ScanHost& host;

@@ -54,9 +54,10 @@ bool AFile::Create(const char* name)
     return OpenWith(name, CreationMode, "CreationMode", "Create()");
 }
 
-bool AFile::OpenBelow(const platform::Folder& folder, const std::string& relative, const char* name)
+bool AFile::OpenBelow(const platform::Folder& folder, const std::string& relative, const char* name,
+                      BY_HANDLE_FILE_INFORMATION* information)
 {
-    hFile = folder.OpenFileBelow(relative);
+    hFile = folder.OpenFileBelow(relative, information);
     if (hFile != INVALID_HANDLE_VALUE) {
         IsOpen = true;
         return true;

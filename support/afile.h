@@ -57,8 +57,10 @@ public:
     bool Create(const char* name);
     // Opens the regular file at relative below folder for reading, through
     // no symbolic link (see platform::Folder); name is its full path, for
-    // the failure report, which is Open()'s.
-    bool OpenBelow(const platform::Folder& folder, const std::string& relative, const char* name);
+    // the failure report, which is Open()'s. information, when given,
+    // receives what GetInformation would tell of the open file.
+    bool OpenBelow(const platform::Folder& folder, const std::string& relative, const char* name,
+                   BY_HANDLE_FILE_INFORMATION* information = nullptr);
     // Takes over a handle opened elsewhere; Close() closes it.
     void Attach(HANDLE handle);
     // On failure the handle stays as it was and IsOpen stays set.

@@ -14,6 +14,11 @@
 namespace {
 
 std::atomic<bool> failureLogUsed{true};
+// Whether a log may lie in the current folder: one left by an earlier run,
+// or a record written by this process since the last removal. A wrapper
+// removes the log only then, so a scan that constructs a wrapper per
+// compared file does not make a system call per file for nothing.
+std::atomic<bool> logMayExist{true};
 
 // Threads that report at the same moment write one after the other, so the
 // system block is written once, by whoever finds the log new.
@@ -87,6 +92,8 @@ bool ASysError::GetError(DWORD& code, AStr& text)
 void UseFailureLog(bool use)
 {
     failureLogUsed = use;
+    if (use)
+        logMayExist = true;
 }
 
 AErrorHandler::AErrorHandler()
@@ -175,6 +182,7 @@ void AErrorHandler::WriteRecord(const AStr& record)
     // Appending only, so records never overwrite each other, and never
     // through a link planted under the log's name.
     const std::lock_guard<std::mutex> lock(logGuard);
+    logMayExist = true;
     LogHandle = CreateFileA(LogName.Data(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (LogHandle == INVALID_HANDLE_VALUE) {
@@ -200,6 +208,6 @@ void AErrorHandler::WriteRecord(const AStr& record)
 
 ABaseClass::ABaseClass()
 {
-    if (failureLogUsed)
+    if (failureLogUsed && logMayExist.exchange(false))
         DeleteFileA(ErrorHandler.LogName.Data());
 }

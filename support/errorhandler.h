@@ -60,7 +60,9 @@ private:
 void UseFailureLog(bool use);
 
 // The root of the wrappers. Constructing one removes the failure log, which
-// therefore holds the failures since the most recent construction anywhere.
+// therefore holds the failures since the most recent construction anywhere;
+// once removed, the log is removed again only after this process may have
+// written to it, so constructions in a row cost no system call.
 class ABaseClass {
 public:
     ABaseClass();

@@ -158,6 +158,23 @@ TEST_F(FailureLog, ConstructingAnyWrapperRemovesTheLog)
     EXPECT_FALSE(LogExists());
 }
 
+// Once removed, the log is removed again only after this process may have
+// written it: a file of that name put there by someone else meanwhile stays.
+TEST_F(FailureLog, OnlyALogThisProcessMayHaveWrittenIsRemovedAgain)
+{
+    { AFile first; }
+    tree.Write("ERROR.log", "not ours");
+    { AFile second; }
+    EXPECT_EQ(ReadLog(), "not ours");
+    {
+        AFile file;
+        file.ErrorHandler.ShowErrorBox = false;
+        file.Open(tree.Path("missing").c_str());
+    }
+    { AFile third; }
+    EXPECT_FALSE(LogExists());
+}
+
 TEST_F(FailureLog, ALogThatCannotBeOpenedIsAnnouncedOnlyWhenAskedFor)
 {
     AFile file;
