@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct stat;
+
 struct FileIdentity {
     std::uint64_t Device = 0;
     std::uint64_t FileId = 0;
@@ -11,3 +13,10 @@ struct FileIdentity {
 
     bool operator==(const FileIdentity&) const = default;
 };
+
+namespace platform {
+
+// The identity a file's status shows, in the units a scan records.
+FileIdentity IdentityOfStatus(const struct stat& status);
+
+}  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/trash.h"
 
 #include "platform/errno_map.h"
-#include "platform/filetime.h"
 #include "platform/lasterror.h"
 
 #include <QByteArray>
@@ -53,10 +52,11 @@ struct TrashFolder {
     std::string top;
 };
 
-bool Fail(const std::string& path)
+// The failure errno tells of, as the last error.
+TrashOutcome Failure(const std::string& path)
 {
     SetLastErrorFromErrno(errno, path.c_str());
-    return false;
+    return TrashOutcome::Failed;
 }
 
 std::string ParentOf(const std::string& path)
@@ -116,16 +116,13 @@ bool MakeFolders(const std::string& path)
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool OpenHomeTrash(dev_t device, TrashFolder& trash)
+// folder: the home Trash folder, whose parent is made when missing.
+bool OpenHomeTrash(const std::string& folder, dev_t device, TrashFolder& trash)
 {
-    const std::string folder = HomeTrashFolder();
-    if (folder.empty()) {
-        errno = ENOENT;
+    const std::string data = ParentOf(folder);
+    if (!MakeFolders(data))
         return false;
-    }
-    if (!MakeFolders(ParentOf(folder)))
-        return false;
-    const Descriptor parent(::open(ParentOf(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor parent(::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent.IsOpen())
         return false;
     const Descriptor home = OpenOwnFolder(parent.Get(), "Trash", device);
@@ -194,7 +191,7 @@ bool OpenTrashFor(const std::string& path, dev_t device, TrashFolder& trash)
     const std::string home = HomeTrashFolder();
     dev_t homeDevice;
     if (!home.empty() && DeviceOfNearest(home, homeDevice) && homeDevice == device)
-        return OpenHomeTrash(device, trash);
+        return OpenHomeTrash(home, device, trash);
     return OpenTopTrash(TopOf(path, device), device, trash);
 }
 
@@ -280,10 +277,8 @@ std::string TrashName(const std::string& original, int attempt)
 
 bool IsExpected(const struct stat& st, const ExpectedFile& expected)
 {
-    const FILETIME written = FileTimeFromUnix(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
-    const FileIdentity now{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                           static_cast<std::uint64_t>(written.dwHighDateTime) << 32 | written.dwLowDateTime};
-    return S_ISREG(st.st_mode) && now == expected.Identity && static_cast<std::uint64_t>(st.st_size) == expected.Size;
+    return S_ISREG(st.st_mode) && IdentityOfStatus(st) == expected.Identity
+        && static_cast<std::uint64_t>(st.st_size) == expected.Size;
 }
 
 }  // namespace
@@ -305,32 +300,27 @@ TrashOutcome MoveToTrash(const std::string& path, const ExpectedFile& expected)
     if (::lstat(path.c_str(), &before) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return TrashOutcome::NotTheFile;
-        Fail(path);
-        return TrashOutcome::Failed;
+        return Failure(path);
     }
     if (!IsExpected(before, expected))
         return TrashOutcome::NotTheFile;
 
     TrashFolder trash;
-    if (!OpenTrashFor(path, before.st_dev, trash)) {
-        Fail(path);
-        return TrashOutcome::Failed;
-    }
+    if (!OpenTrashFor(path, before.st_dev, trash))
+        return Failure(path);
     const std::string original = NameOf(path);
     for (int attempt = 1;; ++attempt) {
         const std::string name = TrashName(original, attempt);
         if (!WriteRecord(trash, name, path)) {
             if (errno == EEXIST)
                 continue;
-            Fail(path);
-            return TrashOutcome::Failed;
+            return Failure(path);
         }
         if (::renameat2(AT_FDCWD, path.c_str(), trash.files.Get(), name.c_str(), RENAME_NOREPLACE) != 0) {
             RemoveRecord(trash, name);
             if (errno == EEXIST)
                 continue;
-            Fail(path);
-            return TrashOutcome::Failed;
+            return Failure(path);
         }
         // Something else may have taken the name between the look and the
         // move: then that goes back, and the Trash keeps nothing.

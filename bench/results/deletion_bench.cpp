@@ -6,16 +6,11 @@
 // Usage: deletion_bench [smaller length]
 // The files and the Trash live in a temporary folder, removed afterwards.
 
-#include "platform/filetime.h"
-#include "results/deletionform.h"
-#include "results/helpform.h"
-#include "results/quickintroform.h"
-#include "results/resultsform.h"
+#include "bench/results/shownwindow.h"
+#include "platform/fileidentity.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeView>
 
 #include <chrono>
@@ -27,14 +22,11 @@
 
 namespace {
 
-FileIdentity IdentityOf(const std::string& path)
+FileIdentity IdentityOfFile(const std::string& path)
 {
-    struct stat st;
-    ::lstat(path.c_str(), &st);
-    const FILETIME written
-        = platform::FileTimeFromUnix(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
-    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                        static_cast<std::uint64_t>(written.dwHighDateTime) << 32 | written.dwLowDateTime};
+    struct stat status;
+    ::lstat(path.c_str(), &status);
+    return platform::IdentityOfStatus(status);
 }
 
 double DeleteHalfOf(int length)
@@ -44,20 +36,15 @@ double DeleteHalfOf(int length)
     ::setenv("XDG_DATA_HOME", (root + "/share").c_str(), 1);
     ::mkdir((root + "/files").c_str(), 0700);
 
-    TfrmDeletion deletion;
-    TfrmQuickIntro quickIntro;
-    TfrmHelp help(deletion, quickIntro);
-    TfrmResults window(deletion, help, quickIntro);
-    window.findChild<QCheckBox*>(QStringLiteral("cbSC"))->setChecked(false);
-    window.show();
-    window.findChild<QTimer*>(QStringLiteral("tmrQI"))->stop();
+    ShownResultsWindow shown;
+    TfrmResults& window = shown.window;
     QTreeView* list = window.lstResultsC();
     for (int i = 0; i < length; ++i) {
         // Copies share names, as they do on real disks.
         const std::string path = root + "/files/" + std::to_string(i / 2) + (i % 2 ? "b" : "a") + "/same.txt";
         ::mkdir(path.substr(0, path.rfind('/')).c_str(), 0700);
         std::ofstream(path) << "8 bytes!";
-        window.AddResultEntry(list, QByteArray::fromStdString(path), i % 2 == 1, 8, IdentityOf(path));
+        window.AddResultEntry(list, QByteArray::fromStdString(path), i % 2 == 1, 8, IdentityOfFile(path));
     }
     window.ScanFinished();
     ResultListModel& model = window.ModelOf(list);

@@ -10,16 +10,11 @@
 //
 // Usage: results_bench [smaller length]
 
-#include "results/deletionform.h"
-#include "results/helpform.h"
-#include "results/quickintroform.h"
-#include "results/resultsform.h"
+#include "bench/results/shownwindow.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -76,15 +71,8 @@ void PublishFromWorker(TfrmResults& window, int length)
 
 Timings RunOnce(int length)
 {
-    TfrmDeletion deletion;
-    TfrmQuickIntro quickIntro;
-    TfrmHelp help(deletion, quickIntro);
-    TfrmResults window(deletion, help, quickIntro);
-    window.findChild<QCheckBox*>(QStringLiteral("cbSC"))->setChecked(false);
-    window.show();
-    // The quick introduction would wait for a person in the middle of a run.
-    window.findChild<QTimer*>(QStringLiteral("tmrQI"))->stop();
-    QCoreApplication::processEvents();
+    ShownResultsWindow shown;
+    TfrmResults& window = shown.window;
 
     Timings timings;
     timings.add = Timed([&] { PublishFromWorker(window, length); });

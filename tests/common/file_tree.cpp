@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/filetime.h"
-
 #include <fstream>
 #include <grp.h>
 #include <sstream>
@@ -89,10 +87,7 @@ FileIdentity IdentityOfFile(const std::string& path)
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0)
         return FileIdentity{};
-    const FILETIME written
-        = platform::FileTimeFromUnix(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
-    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                        static_cast<std::uint64_t>(written.dwHighDateTime) << 32 | written.dwLowDateTime};
+    return platform::IdentityOfStatus(st);
 }
 
 std::string ReadWholeFile(const std::string& path)
