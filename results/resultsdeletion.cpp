@@ -32,6 +32,18 @@ void ReportNotDeleted(const QByteArray& path, RecycleResult result)
     ErrorBox(text.Data(), "Samefold");
 }
 
+// Whether entry's file has left the disk after the attempt that gave result;
+// a failure is reported. A declined question leaves the file, and a file
+// reported gone but still there keeps its entry.
+bool FileLeft(const ResultEntry& entry, RecycleResult result)
+{
+    if (result == RecycleResult::Failed || result == RecycleResult::Changed) {
+        ReportNotDeleted(entry.path, result);
+        return false;
+    }
+    return result == RecycleResult::Sent && !IsExistingFile(entry.path.constData());
+}
+
 // The first entry from the top with that group number.
 int FirstOfGroup(const ResultListModel& model, std::uint32_t group)
 {
@@ -62,13 +74,7 @@ RecycleResult TfrmResults::SendToRecycleBin(const ResultEntry& entry, bool quiet
 
 bool TfrmResults::TrashQuietly(const ResultEntry& entry)
 {
-    const RecycleResult result = SendToRecycleBin(entry, true);
-    if (result == RecycleResult::Failed || result == RecycleResult::Changed) {
-        ReportNotDeleted(entry.path, result);
-        return false;
-    }
-    // A file reported gone but still there keeps its entry.
-    return !IsExistingFile(entry.path.constData());
+    return FileLeft(entry, SendToRecycleBin(entry, true));
 }
 
 void TfrmResults::ForgetSelection(QTreeView* list)
@@ -83,14 +89,7 @@ void TfrmResults::cmdDeleteClick()
     if (row < 0)
         return;
     const ResultEntry entry = CurrentModel().Entry(row);
-    const RecycleResult result = SendToRecycleBin(entry, false);
-    if (result == RecycleResult::Aborted)
-        return;
-    if (result != RecycleResult::Sent) {
-        ReportNotDeleted(entry.path, result);
-        return;
-    }
-    if (IsExistingFile(entry.path.constData()))
+    if (!FileLeft(entry, SendToRecycleBin(entry, false)))
         return;
     ForgetSelection(currentList);
     CurrentModel().RemoveEntry(row);

@@ -6,8 +6,9 @@
 #include "support/afile.h"
 #include "support/boxes.h"
 #include "support/csv.h"
+#include "support/shellhelpers.h"
 
-#include <QFileInfo>
+#include <QByteArray>
 
 namespace {
 
@@ -17,17 +18,9 @@ const char* const ExportFailed = "An error has occurred while trying to create f
 // becomes list.txt.csv.
 std::string WithCsvExtension(std::string name)
 {
-    std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : name;
-    for (char& c : ending)
-        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (ending != ".CSV")
+    if (QByteArray::fromStdString(name).right(4).toUpper() != ".CSV")
         name += ".csv";
     return name;
-}
-
-bool Exists(const std::string& name)
-{
-    return QFileInfo::exists(QFile::decodeName(name.c_str()));
 }
 
 }  // namespace
@@ -44,7 +37,7 @@ void TfrmResults::ExportListToCSVClick()
     const std::string name = WithCsvExtension(*chosen);
     // The dialog asked about the name it showed; a file under the longer name
     // is not replaced unasked.
-    if (name != *chosen && Exists(name)
+    if (name != *chosen && IsExistingFile(name.c_str())
         && !AskYesNo((name + " already exists.\nDo you want to replace it?").c_str(), "Confirm Save As", Handle()))
         return;
 
