@@ -6,12 +6,12 @@
 #include <array>
 #include <cstring>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <linux/magic.h>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -43,29 +43,42 @@ bool IsVirtualTypeName(const std::string& type)
     return false;
 }
 
+// Field n (from 0) of a line of fields separated by single spaces.
+std::string_view FieldOf(std::string_view line, std::size_t n)
+{
+    for (; n > 0; --n) {
+        const std::string_view::size_type space = line.find(' ');
+        if (space == std::string_view::npos)
+            return {};
+        line.remove_prefix(space + 1);
+    }
+    return line.substr(0, line.find_first_of(" \n"));
+}
+
 // The file system type that the mount table gives for the device, or "" when
-// the device is not in it (or the table cannot be read).
+// the device is not in it (or the table cannot be read). Read with plain
+// stdio: streams would cost the command line scanner their start-up work and
+// code for this one table.
 std::string MountedTypeOf(dev_t device)
 {
-    std::ifstream table("/proc/self/mountinfo");
+    std::FILE* table = std::fopen("/proc/self/mountinfo", "re");
+    if (table == nullptr)
+        return {};
     char wanted[32];
     std::snprintf(wanted, sizeof wanted, "%u:%u", ::major(device), ::minor(device));
-    std::string line;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string mountId, parentId, numbers;
-        fields >> mountId >> parentId >> numbers;
-        if (numbers != wanted)
-            continue;
-        const std::string::size_type separator = line.find(" - ");
-        if (separator == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(separator + 3));
-        std::string type;
-        rest >> type;
-        return type;
+    std::string type;
+    char* text = nullptr;
+    std::size_t capacity = 0;
+    for (ssize_t length; type.empty() && (length = ::getline(&text, &capacity, table)) != -1;) {
+        // "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"
+        const std::string_view line(text, static_cast<std::size_t>(length));
+        const std::string_view::size_type separator = line.find(" - ");
+        if (FieldOf(line, 2) == wanted && separator != std::string_view::npos)
+            type = FieldOf(line.substr(separator + 3), 0);
     }
-    return {};
+    std::free(text);
+    std::fclose(table);
+    return type;
 }
 
 bool HasVirtualMagic(const char* path)
