@@ -23,11 +23,14 @@ constexpr std::uint64_t headBytes = 4096;
 // Files read together at most; the rest of the process keeps far below the
 // usual limit of 1024 open files.
 constexpr std::size_t maxOpenTogether = 256;
-constexpr std::uint64_t blockBudget = 4u << 20;
+// The blocks of the files read side by side share this budget. Small blocks
+// cost no speed from a warm cache (they stay in the processor's cache while
+// compared) and keep the scan of a few large files within about a megabyte.
+constexpr std::uint64_t blockBudget = 256u << 10;
 constexpr std::uint64_t smallestBlock = 64u << 10;
-constexpr std::uint64_t largestBlock = 1u << 20;
+constexpr std::uint64_t largestBlock = 128u << 10;
 // Blocks from this size on are read on both cores.
-constexpr std::uint64_t parallelBlock = 256u << 10;
+constexpr std::uint64_t parallelBlock = 64u << 10;
 // Heads are read this many members at a time: their records are held meanwhile.
 constexpr std::uint32_t headChunk = 8192;
 // From this many files on, heads are read folder by folder; from the second
