@@ -297,6 +297,9 @@ void TfrmResults::hideEvent(QHideEvent* event)
         return;
     identicalFiles.SetAnnouncementDelay(0);
     emptyFiles.SetAnnouncementDelay(0);
+    // The quick introduction greets an open window, not one closed within
+    // its first second.
+    tmrQI.stop();
 }
 
 void TfrmResults::FormShow()

@@ -124,6 +124,27 @@ TEST_F(QuickIntroTest, ShownUnlessDeclinedAndTheAnswerIsStored)
     }
 }
 
+TEST_F(QuickIntroTest, NotShownOnceTheWindowClosedBeforeItsSecond)
+{
+    Store(Show);
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != &quickIntro)
+            return;
+        shown = true;
+        quickIntro.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    watch.start();
+    window.show();
+    QTest::qWait(200);
+    window.close();
+    QTest::qWait(1300);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(Read(), Show);
+}
+
 TEST_F(QuickIntroTest, OpeningItFromHelpStoresNothing)
 {
     for (const Stored before : {NoValue, Show, DontShow}) {
