@@ -48,6 +48,7 @@ public:
     {
         host.Skipped(what, path, reason);
     }
+    void ReadingFrom(std::uint32_t member) override { ReadAheadFrom(runStart + member); }
 
     StepResult Run()
     {
@@ -113,7 +114,7 @@ private:
         return false;
     }
 
-    // Gives the reader ahead the files of the coming runs whose records
+    // Gives the reader ahead the files from position start on whose records
     // are at hand, as far as it takes them, while reading ahead pays.
     void ReadAheadFrom(std::uint32_t start)
     {
@@ -181,7 +182,6 @@ private:
         if (end - start > 1) {
             if (!FetchRecordsFrom(start))
                 return StepResult::Failed;
-            ReadAheadFrom(start);
             const StepResult grouped = GroupRunByContent(index[start].Size, end - start, *this, run);
             if (grouped != StepResult::Completed)
                 return grouped;

@@ -14,7 +14,7 @@ constexpr std::uint64_t startingReads = 1u << 20;
 // How far the files given reach ahead of the comparison, in positions and
 // in bytes: far enough for the disk to have many reads at hand, near enough
 // that what is read ahead is still cached when the comparison comes to it.
-constexpr std::uint32_t leadFiles = 4096;
+constexpr std::uint32_t leadFiles = 8192;
 constexpr std::uint64_t leadBytes = 64u << 20;
 // Of each file, its start: all of most small files, which are compared
 // whole, and the head of a larger one, which is read first.
