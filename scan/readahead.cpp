@@ -4,6 +4,7 @@
 #include "platform/pagecache.h"
 
 #include <algorithm>
+#include <system_error>
 #include <tuple>
 
 namespace {
@@ -53,9 +54,14 @@ bool ReadAhead::Wanted()
     const std::lock_guard<std::mutex> lock(guard);
     if (active || ComparisonReads() - comparisonReadsSince < startingReads)
         return active;
+    // Without a thread to spare, the comparison reads alone.
+    try {
+        if (!reader.joinable())
+            reader = std::thread(&ReadAhead::Read, this);
+    } catch (const std::system_error&) {
+        return false;
+    }
     active = true;
-    if (!reader.joinable())
-        reader = std::thread(&ReadAhead::Read, this);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <system_error>
 
 namespace {
 
@@ -12,8 +13,11 @@ namespace {
 constexpr std::uint64_t startingReads = 256u << 10;
 // Folders read at once: they wait for the disk, not for a core.
 constexpr int helperCount = 4;
-// How many folders the helpers keep ahead of the walk.
+// How many folders the helpers keep ahead of the walk, and how many they
+// keep at hand to read: of a folder with more subfolders, the last ones met
+// are left to the walk.
 constexpr std::uint64_t leadFolders = 256;
+constexpr std::size_t mostPending = 4096;
 // After this many folders in a row found cached, the helpers rest until the
 // walk has to read from storage again: reading cached folders twice would
 // only take a core from the walk.
@@ -61,8 +65,12 @@ void WalkAhead::Entered(const std::string& path)
             return;
         }
     }
-    while (helpers.size() < helperCount)
-        helpers.emplace_back(&WalkAhead::Help, this);
+    // Without threads to spare, the walk reads alone.
+    try {
+        while (helpers.size() < helperCount)
+            helpers.emplace_back(&WalkAhead::Help, this);
+    } catch (const std::system_error&) {
+    }
     wake.notify_all();
 }
 
@@ -108,6 +116,7 @@ void WalkAhead::Help()
             continue;
         }
         // The first subfolder on top: the walk meets it first.
+        subfolders.resize(std::min(subfolders.size(), mostPending - std::min(mostPending, toRead.size())));
         std::move(subfolders.rbegin(), subfolders.rend(), std::back_inserter(toRead));
         wake.notify_all();
     }
@@ -132,7 +141,8 @@ std::vector<WalkAhead::Pending> WalkAhead::Read(const Pending& pending) const
         }
         // Links and virtual file systems are marked as the system's.
         const DWORD attributes = entry.dwFileAttributes;
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_SYSTEM))
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_SYSTEM)
+            && subfolders.size() < mostPending)
             subfolders.push_back(Pending{
                 pending.Relative.empty() ? std::string(entry.cFileName) : pending.Relative + '/' + entry.cFileName, ""});
     }
