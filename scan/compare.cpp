@@ -3,6 +3,7 @@
 #include "scan/contentgroups.h"
 #include "scan/filelist.h"
 #include "scan/publish.h"
+#include "scan/readahead.h"
 #include "scan/recordwindow.h"
 #include "scan/scanstate.h"
 
@@ -36,7 +37,8 @@ public:
           roots(roots),
           host(host),
           n(static_cast<std::uint32_t>(index.size())),
-          windowBudget(WindowBudget(index))
+          windowBudget(WindowBudget(index)),
+          readAhead(roots)
     {
     }
 
@@ -46,6 +48,7 @@ public:
     {
         host.Skipped(what, path, reason);
     }
+    void ReadingFrom(std::uint32_t member) override { ReadAheadFrom(runStart + member); }
 
     StepResult Run()
     {
@@ -111,6 +114,25 @@ private:
         return false;
     }
 
+    // Gives the reader ahead the files from position start on whose records
+    // are at hand, as far as it takes them, while reading ahead pays.
+    void ReadAheadFrom(std::uint32_t start)
+    {
+        readAhead.Reached(start);
+        if (!readAhead.Wanted())
+            return;
+        FileRecord record;
+        for (readAheadNext = std::max(readAheadNext, start); readAheadNext < n; ++readAheadNext) {
+            const std::uint32_t p = readAheadNext;
+            if (!NeedsRecord(p) || index[p].Size == 0)
+                continue;
+            if (!window.Holds(p) || !readAhead.Takes(p, index[p].Size))
+                break;
+            window.Get(p, record);
+            readAhead.Add(p, record);
+        }
+    }
+
     bool RecordAt(std::uint32_t position, FileRecord& record)
     {
         if (window.Holds(position)) {
@@ -156,10 +178,10 @@ private:
     StepResult CompareRun(std::uint32_t start, std::uint32_t end)
     {
         runStart = start;
-        if (end - start > 1 && !FetchRecordsFrom(start))
-            return StepResult::Failed;
         RunGroups run;
         if (end - start > 1) {
+            if (!FetchRecordsFrom(start))
+                return StepResult::Failed;
             const StepResult grouped = GroupRunByContent(index[start].Size, end - start, *this, run);
             if (grouped != StepResult::Completed)
                 return grouped;
@@ -201,6 +223,8 @@ private:
     const std::uint64_t windowBudget;
     std::uint32_t runStart = 0;
     RecordWindow window;
+    ReadAhead readAhead;
+    std::uint32_t readAheadNext = 0;  // the first position not yet given to it
 };
 
 }  // namespace

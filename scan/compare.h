@@ -16,6 +16,7 @@
 // index: a position counts when it ends its run, or when its file is a
 // reference that could be opened and does not already belong to a group.
 // Files are opened below roots, the folders the walk listed them under; the
-// ones passed over go to the host's Skipped.
+// ones passed over go to the host's Skipped. While the files are not in the
+// page cache, those of the coming runs are read ahead (scan/readahead.h).
 StepResult CompareContents(const ScanSettings& settings, AFile& list, SizeIndex& index, const ScanRoots& roots,
                            ScanHost& host);

@@ -287,6 +287,7 @@ private:
         keptWhole = size <= keptFileBytes && size * count <= keptBudget;
         kept.resize(keptWhole ? size * count : 0);
         for (std::uint32_t first = 0; first < count; first += headChunk) {
+            source.ReadingFrom(first);
             const std::uint32_t last = std::min<std::uint32_t>(count, first + headChunk);
             const StepResult status = ReadHeadsOf(first, last, heads);
             if (status != StepResult::Completed)
@@ -312,6 +313,7 @@ private:
         KeptSkip(RunMembers& source, HeadRead& read) : source(source), read(read) {}
         bool RecordOf(std::uint32_t member, FileRecord& record) override { return source.RecordOf(member, record); }
         const ScanRoots& Roots() const override { return source.Roots(); }
+        void ReadingFrom(std::uint32_t member) override { source.ReadingFrom(member); }
         void Skipped(Skip what, const std::string&, std::string_view reason) override
         {
             read.Skipped = true;

@@ -53,6 +53,9 @@ public:
     virtual const ScanRoots& Roots() const = 0;
     // A member that could not be opened, or was not the file listed.
     virtual void Skipped(Skip what, const std::string& path, std::string_view reason) = 0;
+    // The members from this one on are read next, a large run a chunk at a
+    // time: their files may be read ahead.
+    virtual void ReadingFrom(std::uint32_t member) = 0;
 };
 
 // Groups the count members of a run of files of the given size. Stops early,

@@ -62,7 +62,8 @@ StepResult FolderWalk::WalkRoot(const std::string& root)
         return StepResult::Completed;
     std::string prefix = root.back() == '/' ? root : root + '/';
     const std::uint32_t number = roots.Add(prefix, std::move(folder));
-    const StepResult walked = WalkFolder(roots.Folder(number), prefix, number);
+    WalkAhead ahead(roots.Folder(number), prefix);
+    const StepResult walked = WalkFolder(roots.Folder(number), prefix, number, ahead);
     // Whatever ended the walk, the records taken so far are in the list.
     if (walked != StepResult::Failed && !list.Flush()) {
         ReportUnwritableList();
@@ -108,13 +109,15 @@ bool FolderWalk::AddRecord(const std::string& fullPath, const WIN32_FIND_DATAA& 
     return true;
 }
 
-StepResult FolderWalk::WalkFolder(const platform::Folder& folder, const std::string& path, std::uint32_t root)
+StepResult FolderWalk::WalkFolder(const platform::Folder& folder, const std::string& path, std::uint32_t root,
+                                  WalkAhead& ahead)
 {
     platform::FolderEntries entries(folder, path);
     if (!entries.IsOpen()) {
         SkipFolder(path);
         return StepResult::Completed;
     }
+    ahead.Entered(path);
     WIN32_FIND_DATAA entry;
     while (entries.Next(entry)) {
         // Looked for at every entry: a walk that accepts no file still stops.
@@ -137,7 +140,7 @@ StepResult FolderWalk::WalkFolder(const platform::Folder& folder, const std::str
                 SkipFolder(fullPath);
                 continue;
             }
-            const StepResult walked = WalkFolder(child, fullPath + '/', root);
+            const StepResult walked = WalkFolder(child, fullPath + '/', root, ahead);
             if (walked != StepResult::Completed)
                 return walked;
             continue;

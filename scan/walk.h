@@ -7,6 +7,7 @@
 #include "scan/scanhost.h"
 #include "scan/scansettings.h"
 #include "scan/steps.h"
+#include "scan/walkahead.h"
 #include "support/afile.h"
 
 #include <cstdint>
@@ -35,8 +36,9 @@ public:
 private:
     using FileNumber = std::pair<std::uint64_t, std::uint64_t>;  // device, file number
 
-    // path: the folder's path, ending in "/".
-    StepResult WalkFolder(const platform::Folder& folder, const std::string& path, std::uint32_t root);
+    // path: the folder's path, ending in "/"; ahead reads ahead below the root.
+    StepResult WalkFolder(const platform::Folder& folder, const std::string& path, std::uint32_t root,
+                          WalkAhead& ahead);
     bool IsExcludedFolder(const std::string& fullPath) const;
     bool AcceptsFile(const WIN32_FIND_DATAA& entry, std::uint64_t size);
     bool AddRecord(const std::string& fullPath, const WIN32_FIND_DATAA& entry, std::uint32_t root);

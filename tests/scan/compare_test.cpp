@@ -2,6 +2,7 @@
 #include "scan/scanstate.h"
 #include "tests/common/box_responder.h"
 #include "tests/common/file_tree.h"
+#include "tests/common/page_cache.h"
 #include "tests/common/scoped.h"
 #include "tests/scan/oracle.h"
 #include "tests/scan/test_file_list.h"
@@ -230,6 +231,51 @@ TEST_F(CompareTest, MatchesThePairwiseComparisonOnRandomTrees)
         ASSERT_EQ(ticks, expected.Ticks) << "round " << round;
         EXPECT_EQ(ScanPercent, 100);
     }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// Files nobody read lately, as after a restart: the comparison reads them
+// from storage and reads ahead of itself; some files go after the listing,
+// and some runs have files that differ only in their last byte, read first.
+// The same entries and progress as the pairwise comparison.
+TEST_F(CompareTest, FilesNotInTheCacheMatchThePairwiseComparison)
+{
+    std::mt19937_64 random(99);
+    std::vector<ListedFile> files;
+    std::vector<std::string> removed;
+    const auto add = [&](std::uint64_t size, int i) {
+        const int family = static_cast<int>(random() % 3);
+        std::string content(size, '\0');
+        for (std::uint64_t k = 0; k < size; ++k)
+            content[k] = static_cast<char>((k * 11 + family * 17) % 241);
+        if (random() % 4 == 0)
+            content[size - 1] ^= 0x01;
+        const std::string path = File("d" + std::to_string(i % 13) + "/f" + std::to_string(i), content);
+        files.push_back(ListedFile{path, size});
+        if (random() % 25 == 0)
+            removed.push_back(path);
+    };
+    // Small files in many runs, enough for the comparison to see that it
+    // reads from storage early; then larger ones, read in several blocks.
+    int i = 0;
+    for (; i < 900; ++i)
+        add(100 + 97 * (random() % 90), i);
+    for (const std::uint64_t size : {20000u, 70000u, 300000u, 2500000u}) {
+        for (int k = 0; k < 12; ++k, ++i)
+            add(size, i);
+    }
+    std::shuffle(files.begin(), files.end(), random);
+    bool cold = true;
+    beforeComparing = [&] {
+        for (const ListedFile& file : files)
+            cold = (DropFromPageCache(file.Path) || !PathExists(file.Path)) && cold;
+    };
+    PairwiseOutcome expected;
+    ASSERT_EQ(Compare(files, true, &expected, removed), StepResult::Completed);
+    if (!cold)
+        GTEST_SKIP() << "this file system keeps files in memory";
+    EXPECT_EQ(host.Entries, expected.Entries);
+    EXPECT_EQ(ticks, expected.Ticks);
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
