@@ -29,8 +29,6 @@ constexpr std::size_t maxOpenTogether = 256;
 constexpr std::uint64_t blockBudget = 256u << 10;
 constexpr std::uint64_t smallestBlock = 64u << 10;
 constexpr std::uint64_t largestBlock = 128u << 10;
-// Blocks from this size on are read on both cores.
-constexpr std::uint64_t parallelBlock = 64u << 10;
 // Heads are read this many members at a time: their records are held meanwhile.
 constexpr std::uint32_t headChunk = 8192;
 // From this many files on, heads are read folder by folder; from the second
@@ -593,29 +591,19 @@ private:
 
     // Reads the block at offset of each file named in reading (positioned,
     // when positioned, else where the file stands); a file whose read fails
-    // or falls short is no longer comparable. Large blocks are read on both
-    // cores: the reads copy from the page cache, which one core cannot keep
-    // up with.
+    // or falls short is no longer comparable. One core reads them all: blocks
+    // this small are copied faster than a second core could be handed them.
     template <typename BytesOf>
     void ReadBlocks(const Members& compared, const Members& reading,
                     const std::vector<std::unique_ptr<ComparedFile>>& files, BytesOf bytesOf, std::uint64_t offset,
                     std::uint64_t length, bool positioned)
     {
-        std::vector<char> ok(reading.size(), 0);
-        const auto readOne = [&](std::size_t k) {
-            ComparedFile& file = *files[reading[k]];
-            ok[k] = positioned ? file.ReadExactlyAt(offset, bytesOf(reading[k]), length)
-                               : file.ReadExactly(bytesOf(reading[k]), length);
-        };
-        if (length >= parallelBlock) {
-            ForEachOnBothCores(reading.size(), readOne);
-        } else {
-            for (std::size_t k = 0; k < reading.size(); ++k)
-                readOne(k);
-        }
-        for (std::size_t k = 0; k < reading.size(); ++k) {
-            if (!ok[k])
-                result.States[compared[reading[k]]] = FileState::NotComparable;
+        for (std::uint32_t i : reading) {
+            ComparedFile& file = *files[i];
+            const bool read = positioned ? file.ReadExactlyAt(offset, bytesOf(i), length)
+                                         : file.ReadExactly(bytesOf(i), length);
+            if (!read)
+                result.States[compared[i]] = FileState::NotComparable;
         }
     }
 
