@@ -1,8 +1,10 @@
 #include "tests/common/page_cache.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -68,6 +70,17 @@ bool NoneInPageCache(const std::string& path)
     for (unsigned char page : pages) {
         if (page & 1)
             return false;
+    }
+    return true;
+}
+
+bool Eventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Writes the file's bytes out and drops them from the cache. False where
@@ -14,3 +15,7 @@ bool DropFromPageCache(const std::string& path);
 bool InPageCache(const std::string& path, std::uint64_t length);
 // Whether no page of the file is.
 bool NoneInPageCache(const std::string& path);
+
+// Whether condition comes to hold within ten seconds: what reads ahead does
+// so in threads of its own.
+bool Eventually(const std::function<bool()>& condition);

@@ -21,17 +21,6 @@ namespace {
 
 constexpr std::uint64_t mebibyte = 1u << 20;
 
-bool Eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 class WalkAheadTest : public ::testing::Test {
 protected:
     void SetUp() override
