@@ -62,17 +62,12 @@ protected:
         return Stored{true, value};
     }
 
-    // Shows the results window and lets its quick-intro tick pass; a quick
-    // introduction that comes up is answered: the box cleared first when
-    // clear is set, then OK. Returns whether it came up.
-    bool ShowWindowOnce(bool clear)
+    // Answers a quick introduction that comes up while answer runs: the box
+    // cleared first when clear is set, then OK; shown tells whether it came.
+    void AnswerWhenShown(QTimer& answer, bool& shown, bool clear)
     {
-        auto* timer = window.findChild<QTimer*>(QStringLiteral("tmrQI"));
-        EXPECT_NE(timer, nullptr);
-        bool shown = false;
-        QTimer answer;
         answer.setInterval(20);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
+        QObject::connect(&answer, &QTimer::timeout, [this, &shown, clear] {
             if (QApplication::activeModalWidget() != &quickIntro)
                 return;
             shown = true;
@@ -82,6 +77,17 @@ protected:
             quickIntro.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         });
         answer.start();
+    }
+
+    // Shows the results window and lets its quick-intro tick pass, answering
+    // the quick introduction as above. Returns whether it came up.
+    bool ShowWindowOnce(bool clear)
+    {
+        auto* timer = window.findChild<QTimer*>(QStringLiteral("tmrQI"));
+        EXPECT_NE(timer, nullptr);
+        bool shown = false;
+        QTimer answer;
+        AnswerWhenShown(answer, shown, clear);
         window.show();
         EXPECT_TRUE(timer->isActive());
         EXPECT_EQ(timer->interval(), 1000);
@@ -128,15 +134,8 @@ TEST_F(QuickIntroTest, NotShownOnceTheWindowClosedBeforeItsSecond)
 {
     Store(Show);
     bool shown = false;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget() != &quickIntro)
-            return;
-        shown = true;
-        quickIntro.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-    });
-    watch.start();
+    QTimer answer;
+    AnswerWhenShown(answer, shown, false);
     window.show();
     QTest::qWait(200);
     window.close();
