@@ -16,7 +16,20 @@ struct FileIdentity {
 
 namespace platform {
 
+// The file a later step expects to find where the scan found it.
+struct ExpectedFile {
+    FileIdentity Identity;
+    std::uint64_t Size = 0;
+};
+
 // The identity a file's status shows, in the units a scan records.
 FileIdentity IdentityOfStatus(const struct stat& status);
+
+// Whether the status is of the expected file: a regular file (not a link)
+// with its identity and size.
+bool IsExpected(const struct stat& status, const ExpectedFile& expected);
+
+// Whether two statuses are of one file, whatever names led to them.
+bool IsSameFile(const struct stat& one, const struct stat& other);
 
 }  // namespace platform

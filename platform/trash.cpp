@@ -1,16 +1,19 @@
 #include "platform/trash.h"
 
+#include "platform/descriptor.h"
 #include "platform/errno_map.h"
 #include "platform/lasterror.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <random>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,30 +22,6 @@ namespace platform {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor = -1) : fd(descriptor) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(Descriptor&& other) noexcept : fd(other.fd) { other.fd = -1; }
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(fd, other.fd);
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return fd; }
-    bool IsOpen() const { return fd >= 0; }
-
-private:
-    int fd;
-};
-
 // A Trash folder opened for one move.
 struct TrashFolder {
     Descriptor files;
@@ -50,6 +29,8 @@ struct TrashFolder {
     // What the record's Path= holds is the file's path relative to this
     // (a Trash at the top of a file system), or the whole path (empty).
     std::string top;
+    // The folder's own path, so that a moved file can be found again.
+    std::string folder;
 };
 
 // The failure errno tells of, as the last error.
@@ -126,7 +107,16 @@ bool OpenHomeTrash(const std::string& folder, dev_t device, TrashFolder& trash)
     if (!parent.IsOpen())
         return false;
     const Descriptor home = OpenOwnFolder(parent.Get(), "Trash", device);
-    return home.IsOpen() && OpenTrashParts(home, device, trash);
+    if (!home.IsOpen() || !OpenTrashParts(home, device, trash))
+        return false;
+    trash.folder = folder;
+    return true;
+}
+
+// name in folder, without a doubled slash when folder is "/".
+std::string PathIn(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
 // The top of the file system that holds path, which lies on device.
@@ -160,6 +150,7 @@ bool OpenTopTrash(const std::string& top, dev_t device, TrashFolder& trash)
             const Descriptor own = OpenOwnFolder(sharedFolder.Get(), uid.c_str(), device);
             if (own.IsOpen() && OpenTrashParts(own, device, trash)) {
                 trash.top = top;
+                trash.folder = PathIn(top, ".Trash/" + uid);
                 return true;
             }
         }
@@ -168,6 +159,7 @@ bool OpenTopTrash(const std::string& top, dev_t device, TrashFolder& trash)
     if (!own.IsOpen() || !OpenTrashParts(own, device, trash))
         return false;
     trash.top = top;
+    trash.folder = PathIn(top, ".Trash-" + uid);
     return true;
 }
 
@@ -275,42 +267,34 @@ std::string TrashName(const std::string& original, int attempt)
     return name;
 }
 
-bool IsExpected(const struct stat& st, const ExpectedFile& expected)
+// Errors that say a path leads to nothing of the kind looked for: it or a
+// folder on the way is missing, not a folder, or a link (ELOOP with
+// O_NOFOLLOW), or it is a socket (ENXIO).
+bool LeadsNowhere(int error)
 {
-    return S_ISREG(st.st_mode) && IdentityOfStatus(st) == expected.Identity
-        && static_cast<std::uint64_t>(st.st_size) == expected.Size;
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENXIO;
 }
 
-}  // namespace
-
-std::string HomeTrashFolder()
+// The file at path opened for reading, its status in st. A link is not
+// followed, and a FIFO put in its place does not hold the open up.
+Descriptor OpenForReading(const std::string& path, struct stat& st)
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/')
-        return std::string(data) + "/Trash";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.local/share/Trash";
-    return std::string();
+    Descriptor opened(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (opened.IsOpen() && ::fstat(opened.Get(), &st) != 0)
+        return Descriptor();
+    return opened;
 }
 
-TrashOutcome MoveToTrash(const std::string& path, const ExpectedFile& expected)
+// Moves the file at path, found to be expected, into trash under a free name
+// (name learns it), its record written first. held: the status of the file
+// held open since the caller's check, which must be the one that lands; or
+// nullptr.
+TrashOutcome MoveUnderFreeName(const TrashFolder& trash, const std::string& path, const ExpectedFile& expected,
+                               const struct stat* held, std::string& name)
 {
-    struct stat before;
-    if (::lstat(path.c_str(), &before) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return TrashOutcome::NotTheFile;
-        return Failure(path);
-    }
-    if (!IsExpected(before, expected))
-        return TrashOutcome::NotTheFile;
-
-    TrashFolder trash;
-    if (!OpenTrashFor(path, before.st_dev, trash))
-        return Failure(path);
     const std::string original = NameOf(path);
     for (int attempt = 1;; ++attempt) {
-        const std::string name = TrashName(original, attempt);
+        name = TrashName(original, attempt);
         if (!WriteRecord(trash, name, path)) {
             if (errno == EEXIST)
                 continue;
@@ -326,13 +310,170 @@ TrashOutcome MoveToTrash(const std::string& path, const ExpectedFile& expected)
         // move: then that goes back, and the Trash keeps nothing.
         struct stat moved;
         if (::fstatat(trash.files.Get(), name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0
-            || !IsExpected(moved, expected)) {
+            || !IsExpected(moved, expected) || (held != nullptr && !IsSameFile(moved, *held))) {
             if (::renameat2(trash.files.Get(), name.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
                 RemoveRecord(trash, name);
             return TrashOutcome::NotTheFile;
         }
         return TrashOutcome::Moved;
     }
+}
+
+// The failure errno tells of, as the last error.
+RestoreOutcome RestoreFailure(const std::string& path)
+{
+    SetLastErrorFromErrno(errno, path.c_str());
+    return RestoreOutcome::Failed;
+}
+
+// Whether name in folder is the expected file (a link is not followed).
+bool Holds(int folder, const std::string& name, const ExpectedFile& expected)
+{
+    struct stat st;
+    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && IsExpected(st, expected);
+}
+
+// One entry of a folder: "." and ".." would lead elsewhere.
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// The names along path, its folders' and its own, in order.
+std::vector<std::string> NamesAlong(const std::string& path)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start)
+            names.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return names;
+}
+
+// The folder that holds the last of names, entered one folder at a time from
+// "/" (or the current folder) without following a link, so that a link
+// planted in place of one of them leads nowhere; errno says why not.
+Descriptor OpenFolderHolding(const std::vector<std::string>& names, bool fromRoot)
+{
+    Descriptor folder(::open(fromRoot ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (std::size_t n = 0; folder.IsOpen() && n + 1 < names.size(); ++n)
+        folder = Descriptor(::openat(folder.Get(), names[n].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return folder;
+}
+
+// Moves name from one folder to another, never over anything. An undo: errno
+// keeps telling of the failure that called for it.
+void MoveBackQuietly(int from, const std::string& name, int to, const std::string& toName)
+{
+    const int saved = errno;
+    ::renameat2(from, name.c_str(), to, toName.c_str(), RENAME_NOREPLACE);
+    errno = saved;
+}
+
+// Moves the trashed file from files into folder as base.
+RestoreOutcome MoveOutOfTrash(int files, const TrashedFile& file, int folder, const std::string& base)
+{
+    const ExpectedFile expected{file.Identity, file.Size};
+    if (::renameat2(files, file.Name.c_str(), folder, base.c_str(), RENAME_NOREPLACE) != 0) {
+        // EXDEV: the folder now lies on another file system, put there in
+        // place of the original one.
+        if (errno == EEXIST || errno == EXDEV)
+            return RestoreOutcome::PlaceTaken;
+        // ENOENT: either the file left the Trash or the folder was removed.
+        if (errno == ENOENT)
+            return Holds(files, file.Name, expected) ? RestoreOutcome::PlaceTaken : RestoreOutcome::NotInTrash;
+        return RestoreFailure(file.OriginalPath);
+    }
+    // Another file may have taken the name in the Trash between the look and
+    // the move: that goes back.
+    if (!Holds(folder, base, expected)) {
+        MoveBackQuietly(folder, base, files, file.Name);
+        return RestoreOutcome::NotInTrash;
+    }
+    return RestoreOutcome::Restored;
+}
+
+bool RemoveRecordOf(const TrashedFile& file)
+{
+    const std::string record = file.InfoFolder + "/" + file.Name + ".trashinfo";
+    return ::unlink(record.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace
+
+std::string HomeTrashFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+        return std::string(data) + "/Trash";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.local/share/Trash";
+    return std::string();
+}
+
+TrashOutcome MoveToTrash(const std::string& path, const ExpectedFile& expected, const TrashCheck& check,
+                         TrashedFile* trashed)
+{
+    struct stat before;
+    if (::lstat(path.c_str(), &before) != 0)
+        return LeadsNowhere(errno) ? TrashOutcome::NotTheFile : Failure(path);
+    if (!IsExpected(before, expected))
+        return TrashOutcome::NotTheFile;
+
+    // Held open until it has moved, so that the file the check saw is the
+    // one that lands in the Trash.
+    Descriptor held;
+    struct stat heldStatus;
+    if (check) {
+        held = OpenForReading(path, heldStatus);
+        if (!held.IsOpen())
+            return LeadsNowhere(errno) ? TrashOutcome::NotTheFile : Failure(path);
+        if (!IsSameFile(heldStatus, before) || !IsExpected(heldStatus, expected))
+            return TrashOutcome::NotTheFile;
+        if (!check(held.Get()))
+            return TrashOutcome::Refused;
+    }
+
+    TrashFolder trash;
+    if (!OpenTrashFor(path, before.st_dev, trash))
+        return Failure(path);
+    std::string name;
+    const TrashOutcome outcome
+        = MoveUnderFreeName(trash, path, expected, held.IsOpen() ? &heldStatus : nullptr, name);
+    if (outcome == TrashOutcome::Moved && trashed != nullptr)
+        *trashed = TrashedFile{path, trash.folder + "/files", trash.folder + "/info", name, expected.Identity,
+                               expected.Size};
+    return outcome;
+}
+
+RestoreOutcome RestoreFromTrash(const TrashedFile& file)
+{
+    if (!IsPlainName(file.Name))
+        return RestoreOutcome::NotInTrash;
+    const Descriptor files(::open(file.FilesFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!files.IsOpen())
+        return LeadsNowhere(errno) ? RestoreOutcome::NotInTrash : RestoreFailure(file.OriginalPath);
+    if (!Holds(files.Get(), file.Name, ExpectedFile{file.Identity, file.Size}))
+        return RestoreOutcome::NotInTrash;
+
+    const std::vector<std::string> names = NamesAlong(file.OriginalPath);
+    if (names.empty() || !std::all_of(names.begin(), names.end(), IsPlainName))
+        return RestoreOutcome::PlaceTaken;
+    const Descriptor folder = OpenFolderHolding(names, file.OriginalPath.front() == '/');
+    if (!folder.IsOpen())
+        return LeadsNowhere(errno) ? RestoreOutcome::PlaceTaken : RestoreFailure(file.OriginalPath);
+
+    const RestoreOutcome outcome = MoveOutOfTrash(files.Get(), file, folder.Get(), names.back());
+    if (outcome != RestoreOutcome::Restored || RemoveRecordOf(file))
+        return outcome;
+    // A record that cannot go would show the file as still in the Trash:
+    // the file goes back to it, and nothing has changed.
+    MoveBackQuietly(folder.Get(), names.back(), files.Get(), file.Name);
+    return RestoreFailure(file.OriginalPath);
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -70,6 +71,8 @@ TEST_F(TrashTest, AFileLandsInTheHomeTrashWithARecordOfItsExactPath)
             << record;
     }
     EXPECT_EQ(RecordPathLine("/a b/\xff%"), "Path=/a%20b/%FF%25\n");
+    // The temporary folder's own cleanup cannot remove a name that is not text.
+    std::filesystem::remove_all(TrashFolder());
 }
 
 TEST_F(TrashTest, MissingTrashFoldersAreMadeForThisUserOnly)
@@ -135,15 +138,84 @@ TEST_F(TrashTest, AFileThatIsNoLongerTheExpectedOneStays)
         {"gone", [](const std::string& path) { ::unlink(path.c_str()); }},
     };
     int n = 0;
-    for (const Case& c : cases) {
-        const std::string path = tree.Write("f" + std::to_string(++n), "x");
+    for (const bool withCheck : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string path = tree.Write("f" + std::to_string(++n), "x");
+            const platform::ExpectedFile expected = ExpectedAt(path);
+            c.change(path);
+            const bool existed = PathExists(path);
+            bool asked = false;
+            const platform::TrashCheck check = [&](int) { return asked = true; };
+            EXPECT_EQ(platform::MoveToTrash(path, expected, withCheck ? check : platform::TrashCheck{}),
+                      TrashOutcome::NotTheFile)
+                << c.name << withCheck;
+            EXPECT_FALSE(asked) << c.name;
+            EXPECT_EQ(PathExists(path), existed) << c.name << withCheck;
+            EXPECT_FALSE(PathExists(TrashFolder() + "/files/f" + std::to_string(n))) << c.name << withCheck;
+            EXPECT_FALSE(PathExists(TrashFolder() + "/info/f" + std::to_string(n) + ".trashinfo"))
+                << c.name << withCheck;
+        }
+    }
+}
+
+// The whole content of the file open on fd, read from its start.
+std::string ReadFromStart(int fd)
+{
+    std::string content;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(content.size()))) > 0)
+        content.append(buffer, static_cast<std::size_t>(got));
+    return content;
+}
+
+TEST_F(TrashTest, TheCheckReadsTheFileAboutToGoAndDecidesWhetherItGoes)
+{
+    for (const bool allowed : {false, true}) {
+        const std::string name = allowed ? "goes" : "stays";
+        const std::string path = tree.Write(name, "bytes of " + name);
+        std::string seen;
+        const auto check = [&](int fd) {
+            seen = ReadFromStart(fd);
+            return allowed;
+        };
+        EXPECT_EQ(platform::MoveToTrash(path, ExpectedAt(path), check),
+                  allowed ? TrashOutcome::Moved : TrashOutcome::Refused);
+        EXPECT_EQ(seen, "bytes of " + name);
+        EXPECT_EQ(ReadWholeFile(allowed ? TrashFolder() + "/files/" + name : path), "bytes of " + name);
+        EXPECT_EQ(PathExists(path), !allowed) << name;
+        EXPECT_EQ(PathExists(TrashFolder() + "/info/" + name + ".trashinfo"), allowed) << name;
+    }
+    // What the refusal left: nothing but what the move that followed made.
+    std::set<std::string> inTrash;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TrashFolder()))
+        inTrash.insert(entry.path().lexically_relative(TrashFolder()).string());
+    EXPECT_EQ(inTrash, (std::set<std::string>{"files", "files/goes", "info", "info/goes.trashinfo"}));
+}
+
+TEST_F(TrashTest, TrashedTellsWhereTheFileWent)
+{
+    // The second file of a name takes another name in the Trash.
+    const std::string first = tree.Write("a/same.txt", "first");
+    ASSERT_EQ(platform::MoveToTrash(first, ExpectedAt(first)), TrashOutcome::Moved);
+    int n = 0;
+    for (const bool withCheck : {false, true}) {
+        ++n;
+        const std::string path = tree.Write("b" + std::to_string(n) + "/same.txt", "copy " + std::to_string(n));
         const platform::ExpectedFile expected = ExpectedAt(path);
-        c.change(path);
-        const bool existed = PathExists(path);
-        EXPECT_EQ(platform::MoveToTrash(path, expected), TrashOutcome::NotTheFile) << c.name;
-        EXPECT_EQ(PathExists(path), existed) << c.name;
-        EXPECT_FALSE(PathExists(TrashFolder() + "/files/f" + std::to_string(n))) << c.name;
-        EXPECT_FALSE(PathExists(TrashFolder() + "/info/f" + std::to_string(n) + ".trashinfo")) << c.name;
+        platform::TrashedFile trashed;
+        const platform::TrashCheck check = withCheck ? [](int) { return true; } : platform::TrashCheck{};
+        ASSERT_EQ(platform::MoveToTrash(path, expected, check, &trashed), TrashOutcome::Moved) << withCheck;
+
+        EXPECT_EQ(trashed.OriginalPath, path);
+        EXPECT_EQ(trashed.FilesFolder, TrashFolder() + "/files");
+        EXPECT_EQ(trashed.InfoFolder, TrashFolder() + "/info");
+        EXPECT_EQ(trashed.Name, "same.txt." + std::to_string(n + 1));
+        EXPECT_EQ(IdentityOfFile(trashed.FilesFolder + "/" + trashed.Name), expected.Identity);
+        EXPECT_EQ(trashed.Identity, expected.Identity);
+        EXPECT_EQ(trashed.Size, expected.Size);
+        const std::string record = ReadWholeFile(trashed.InfoFolder + "/" + trashed.Name + ".trashinfo");
+        EXPECT_EQ(record.rfind("[Trash Info]\n" + RecordPathLine(path), 0), 0u) << record;
     }
 }
 
@@ -172,6 +244,175 @@ TEST_F(TrashTest, AFileOnAnotherFileSystemGoesToTheTrashAtItsTop)
     std::filesystem::remove(topTrash + "/files/" + name);
     std::filesystem::remove(topTrash + "/info/" + name + ".trashinfo");
     std::filesystem::remove_all(folder);
+}
+
+class RestoreTest : public TrashTest {
+protected:
+    platform::TrashedFile Trashed(const std::string& path)
+    {
+        platform::TrashedFile trashed;
+        EXPECT_EQ(platform::MoveToTrash(path, ExpectedAt(path), {}, &trashed), TrashOutcome::Moved) << path;
+        return trashed;
+    }
+};
+
+std::string InTrash(const platform::TrashedFile& trashed)
+{
+    return trashed.FilesFolder + "/" + trashed.Name;
+}
+
+std::string RecordOf(const platform::TrashedFile& trashed)
+{
+    return trashed.InfoFolder + "/" + trashed.Name + ".trashinfo";
+}
+
+TEST_F(RestoreTest, AFileComesBackByteForByteToItsExactPath)
+{
+    const std::string names[] = {"plain.txt", "folder/not-utf8-\xff\xfe.bin", "with space/and 'quotes' $HOME"};
+    for (const std::string& name : names) {
+        const std::string path = tree.Path(name);
+        const std::string content = std::string("\0\xff\n", 3) + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+        const platform::TrashedFile trashed = Trashed(path);
+        ASSERT_FALSE(PathExists(path)) << name;
+
+        EXPECT_EQ(platform::RestoreFromTrash(trashed), platform::RestoreOutcome::Restored) << name;
+        EXPECT_EQ(ReadWholeFile(path), content) << name;
+        EXPECT_EQ(IdentityOfFile(path), trashed.Identity) << name;
+        EXPECT_FALSE(PathExists(InTrash(trashed))) << name;
+        EXPECT_FALSE(PathExists(RecordOf(trashed))) << name;
+        // The temporary folder's own cleanup cannot remove a name that is not text.
+        std::filesystem::remove(path);
+    }
+}
+
+// What stands at path (a link is not followed): which file, and its bytes.
+std::string StateOf(const std::string& path)
+{
+    if (!PathExists(path))
+        return "nothing";
+    const FileIdentity identity = IdentityOfFile(path);
+    return std::to_string(identity.FileId) + "@" + std::to_string(identity.Modified) + ": " + ReadWholeFile(path);
+}
+
+std::set<std::string> FilesUnder(const std::string& folder)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!entry.is_directory())
+            files.insert(entry.path().lexically_relative(folder).string());
+    return files;
+}
+
+TEST_F(RestoreTest, NothingMovesWhenTheFileOrItsPlaceIsNoLongerAsItWas)
+{
+    using platform::RestoreOutcome;
+    struct Spot {
+        std::string path;  // above/down/file.bin
+        std::string folder;  // above/down
+        std::string above;
+        std::string inTrash;
+        std::string elsewhere;  // another folder, empty
+    };
+    struct Case {
+        const char* name;
+        void (*change)(const Spot& spot);
+        RestoreOutcome outcome;
+    };
+    const Case cases[] = {
+        {"its name taken", [](const Spot& spot) { std::ofstream(spot.path) << "another file"; },
+         RestoreOutcome::PlaceTaken},
+        {"its folder removed", [](const Spot& spot) { std::filesystem::remove_all(spot.folder); },
+         RestoreOutcome::PlaceTaken},
+        {"its folder now a file",
+         [](const Spot& spot) {
+             std::filesystem::remove_all(spot.folder);
+             std::ofstream(spot.folder) << "a file";
+         },
+         RestoreOutcome::PlaceTaken},
+        {"its folder now a link to another",
+         [](const Spot& spot) {
+             std::filesystem::remove_all(spot.folder);
+             std::filesystem::create_directory_symlink(spot.elsewhere, spot.folder);
+         },
+         RestoreOutcome::PlaceTaken},
+        {"a folder above it now a link to another",
+         [](const Spot& spot) {
+             std::filesystem::remove_all(spot.above);
+             std::filesystem::create_directory(spot.elsewhere + "/down");
+             std::filesystem::create_directory_symlink(spot.elsewhere, spot.above);
+         },
+         RestoreOutcome::PlaceTaken},
+        {"removed from the Trash", [](const Spot& spot) { std::filesystem::remove(spot.inTrash); },
+         RestoreOutcome::NotInTrash},
+        {"another file under its name in the Trash",
+         [](const Spot& spot) {
+             const std::string content = ReadWholeFile(spot.inTrash);
+             std::filesystem::remove(spot.inTrash);
+             std::ofstream(spot.inTrash) << content;
+         },
+         RestoreOutcome::NotInTrash},
+        {"changed in the Trash", [](const Spot& spot) { std::ofstream(spot.inTrash, std::ios::app) << "more"; },
+         RestoreOutcome::NotInTrash},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string base = "r" + std::to_string(++n);
+        const std::string path = tree.Write(base + "/up/down/file.bin", "trashed " + base);
+        const platform::TrashedFile trashed = Trashed(path);
+        const Spot spot{path, tree.Path(base + "/up/down"), tree.Path(base + "/up"), InTrash(trashed),
+                        tree.MakeFolder(base + "/elsewhere")};
+        c.change(spot);
+        const std::string places[] = {spot.path, spot.inTrash, RecordOf(trashed)};
+        std::vector<std::string> before;
+        for (const std::string& place : places)
+            before.push_back(StateOf(place));
+
+        EXPECT_EQ(platform::RestoreFromTrash(trashed), c.outcome) << c.name;
+        std::vector<std::string> after;
+        for (const std::string& place : places)
+            after.push_back(StateOf(place));
+        EXPECT_EQ(after, before) << c.name;
+        EXPECT_EQ(FilesUnder(spot.elsewhere), std::set<std::string>{}) << c.name;
+    }
+}
+
+TEST_F(RestoreTest, APathThroughDotOrDotDotIsNotWalked)
+{
+    for (const char* way : {"up/down/../file.bin", "up/./file.bin"}) {
+        std::filesystem::create_directories(tree.Path("up/down"));
+        const std::string path = tree.Write("up/file.bin", "x");
+        const platform::TrashedFile trashed = Trashed(tree.Path(way));
+        EXPECT_EQ(platform::RestoreFromTrash(trashed), platform::RestoreOutcome::PlaceTaken) << way;
+        EXPECT_FALSE(PathExists(path)) << way;
+        EXPECT_TRUE(PathExists(InTrash(trashed))) << way;
+    }
+}
+
+TEST_F(RestoreTest, AFileFromAnotherFileSystemComesBackFromTheTrashAtItsTop)
+{
+    struct stat shm;
+    struct stat home;
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(data.Path().c_str(), &home) != 0 || shm.st_dev == home.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const std::string folder = "/dev/shm/samefold-restore-test-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/copy.bin";
+    std::ofstream(path) << "copy";
+    const std::string topTrash = "/dev/shm/.Trash-" + std::to_string(::geteuid());
+
+    const platform::TrashedFile trashed = Trashed(path);
+    EXPECT_EQ(trashed.FilesFolder, topTrash + "/files");
+    EXPECT_EQ(trashed.InfoFolder, topTrash + "/info");
+    EXPECT_EQ(platform::RestoreFromTrash(trashed), platform::RestoreOutcome::Restored);
+    EXPECT_EQ(ReadWholeFile(path), "copy");
+    EXPECT_FALSE(PathExists(RecordOf(trashed)));
+
+    std::error_code ignored;
+    std::filesystem::remove(InTrash(trashed), ignored);
+    std::filesystem::remove(RecordOf(trashed), ignored);
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(TrashTest, ATrashThatCannotBeMadeIsAFailureAndTheFileStays)
