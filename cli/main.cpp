@@ -151,6 +151,9 @@ int main(int argc, char* argv[])
         out.Abandon();
         return stopSignal != 0 ? 128 + stopSignal : 1;
     }
+    // Told before the list is written, so that a list that cannot be written
+    // still leaves the person knowing what the scan found.
+    PrintAboveProgress(SummaryText(results.Summary()));
     if (line.EmptyList)
         WriteCsv(out, results.EmptyFiles(), PublicationOrder(results.EmptyFiles().size()));
     else

@@ -18,6 +18,7 @@ void ResultCollector::AddResultEntry(const PendingEntry& entry)
     std::vector<CollectedEntry>& list = entry.List == ResultList::Identical ? identical : empty;
     const std::uint32_t group = GroupNumberAfter(list.empty() ? 0 : list.back().Group, entry.SameGroup);
     list.push_back(CollectedEntry{std::string(entry.Path), entry.Size, group});
+    summary.Add(entry.List, entry.SameGroup, entry.Size);
 }
 
 void ResultCollector::Skipped(Skip what, std::string_view path, std::string_view reason)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scan/scanhost.h"
+#include "scan/scansummary.h"
 
 #include <cstdint>
 #include <string>
@@ -39,11 +40,14 @@ public:
     const std::vector<CollectedEntry>& Identical() const { return identical; }
     // The empty files in publication order.
     const std::vector<CollectedEntry>& EmptyFiles() const { return empty; }
+    // What the published entries add up to.
+    const ScanSummary& Summary() const { return summary; }
 
 private:
     const ScanSettings settings;
     std::vector<CollectedEntry> identical;
     std::vector<CollectedEntry> empty;
+    ScanSummary summary;
     bool finished = false;
     bool skippedAny = false;
 };

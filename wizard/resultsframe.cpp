@@ -1,10 +1,29 @@
 #include "wizard/resultsframe.h"
 
+#include "results/resultlistmodel.h"
 #include "results/resultsform.h"
+#include "scan/scansummary.h"
 #include "support/boxes.h"
 #include "wizard/mainform.h"
 
 #include "ui_resultsframe.h"
+
+#include <QShowEvent>
+
+namespace {
+
+// The lists as the scan published them: within a group, which stands
+// together under one number, every entry after the first is a copy.
+ScanSummary SummaryOfLists(const ResultEntries& identical, int emptyFiles)
+{
+    ScanSummary summary;
+    for (std::size_t i = 0; i < identical.size(); ++i)
+        summary.Add(ResultList::Identical, i > 0 && identical[i].group == identical[i - 1].group, identical[i].size);
+    summary.EmptyFiles = static_cast<std::uint64_t>(emptyFiles);
+    return summary;
+}
+
+}  // namespace
 
 TframeResults::TframeResults(TfrmMain& mainWindow, TfrmResults& resultsWindow, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TframeResults>()), wizard(mainWindow), results(resultsWindow)
@@ -15,6 +34,18 @@ TframeResults::TframeResults(TfrmMain& mainWindow, TfrmResults& resultsWindow, Q
 }
 
 TframeResults::~TframeResults() = default;
+
+void TframeResults::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A spontaneous show is the window coming back from the taskbar, not a
+    // new scan.
+    if (event->spontaneous())
+        return;
+    const ScanSummary summary = SummaryOfLists(results.ModelOf(results.lstResultsC()).Entries(),
+                                               results.ModelOf(results.lstResultsZS()).Count());
+    ui->lblSummary->setText(QString::fromStdString(SummaryText(summary)));
+}
 
 void TframeResults::cmdShowResultsClick()
 {

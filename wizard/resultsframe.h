@@ -1,5 +1,6 @@
-// The Results page, reached when a scan has finished: it opens the results
-// window or leads back to the start for another scan.
+// The Results page, reached when a scan has finished: it sums up what the
+// scan found, opens the results window or leads back to the start for
+// another scan.
 #pragma once
 
 #include <QWidget>
@@ -17,8 +18,8 @@ class TframeResults : public QWidget {
     Q_OBJECT
 
 public:
-    // results is only used once the person presses "Show Results", so it may
-    // be constructed after this page.
+    // results is only used once a scan has finished, so it may be
+    // constructed after this page.
     TframeResults(TfrmMain& wizard, TfrmResults& results, QWidget* parent = nullptr);
     ~TframeResults() override;
 
@@ -28,6 +29,11 @@ public slots:
     // Back to the Welcome page when the person confirms; the lists stay
     // until the next scan starts.
     void cmdScanAgainClick();
+
+protected:
+    // The wizard shows this page only when a scan has finished, so each
+    // showing sums up the lists that scan left.
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TframeResults> ui;

@@ -164,6 +164,17 @@ Grouped GroupLines(const std::vector<std::string>& entryLines)
 
 const std::string header = "\"File Path\",\"File Size\",\"Group Id\"\r\n";
 
+// What a finished scan of the test tree tells on standard error: the groups
+// of "same" and of the 2000-byte files, whose copies take 3 × 4 - 4 + 2000
+// bytes, and the two empty files.
+const std::string treeSummary =
+    "Found 2 groups of identical files; the copies take 1.96 Kb. 2 empty files were listed apart.\n";
+
+bool SaysWhatItFound(const std::string& err)
+{
+    return err.find("Found ") != std::string::npos;
+}
+
 class CliTest : public ::testing::Test {
 protected:
     FileTree tree;
@@ -201,7 +212,7 @@ TEST_F(CliTest, WritesTheGroupsLargestFirst)
 {
     const ScanRun run = RunScan({root}, tmp);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "") << "no progress when standard error is not a terminal";
+    EXPECT_EQ(run.err, treeSummary) << "only the sentence when standard error is not a terminal";
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 6u) << run.out;
     EXPECT_EQ(lines[0], header);
@@ -233,6 +244,29 @@ TEST_F(CliTest, EmptyFilesOnTheirOwnOrAsAGroup)
     const Grouped grouped = GroupLines({all.begin() + 1, all.end()});
     EXPECT_EQ(grouped.ids, (std::vector<std::string>{"3", "2", "1"}));
     EXPECT_EQ(grouped.lines.at("1"), (std::set<std::string>{Line("empty1", "0", "1"), Line("sub/empty2", "0", "1")}));
+}
+
+// The sentence counts what the scan found, whichever list is written.
+TEST_F(CliTest, AFinishedScanSaysWhatItFound)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{root}, treeSummary},
+        {{"--empty", root}, treeSummary},
+        {{"--no-empty", root}, "Found 3 groups of identical files; the copies take 1.96 Kb.\n"},
+        {{"--min-size", "5", root}, "Found 1 groups of identical files; the copies take 1.95 Kb.\n"},
+        {{root + "/sub"},
+         "Found 0 groups of identical files; the copies take 0 bytes. 1 empty files were listed apart.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const ScanRun run = RunScan(c.arguments, tmp);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, c.said);
+    }
 }
 
 TEST_F(CliTest, SizeBoundsAndOutputFile)
@@ -313,7 +347,7 @@ TEST_F(CliTest, AFolderThatCannotBeReadIsNamedWithItsReason)
     const ScanRun run = RunScan({root}, tmp, RunOptions::Unprivileged());
     ::chmod((root + "/closed").c_str(), 0755);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "samefold-scan: cannot read folder " + root + "/closed: Permission denied\n");
+    EXPECT_EQ(run.err, "samefold-scan: cannot read folder " + root + "/closed: Permission denied\n" + treeSummary);
     EXPECT_EQ(Lines(run.out).size(), 6u) << "the rest is listed: " << run.out;
 }
 
@@ -334,12 +368,14 @@ TEST_F(CliTest, NoFailureLeavesAnOutputThatLooksComplete)
     const ScanRun listFull = RunScan({"-o", output, root}, tmp, RunOptions::WithFileSizeLimit(100));
     EXPECT_EQ(listFull.status, 1);
     EXPECT_NE(listFull.err.find("Can't write data to temp file"), std::string::npos) << listFull.err;
+    EXPECT_FALSE(SaysWhatItFound(listFull.err)) << listFull.err;
     EXPECT_FALSE(Exists(output));
     ExpectNoTemporaryFileLeft();
 
     const ScanRun outputFull = RunScan({"-o", "/dev/full", root}, tmp);
     EXPECT_EQ(outputFull.status, 1);
-    EXPECT_EQ(outputFull.err, "samefold-scan: cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(outputFull.err, treeSummary + "samefold-scan: cannot write /dev/full: No space left on device\n")
+        << "the scan finished before the list could not be written";
 
     // A regular file on a full file system is removed, not left partial.
     const std::string small = tree.MakeFolder("small");
@@ -376,6 +412,7 @@ TEST_F(CliTest, AStopSignalEndsTheScanCleanly)
         };
         const ScanRun run = RunScan({"-o", output, root}, tmp, options);
         EXPECT_EQ(run.status, 128 + signal) << run.err;
+        EXPECT_FALSE(SaysWhatItFound(run.err)) << run.err;
         EXPECT_FALSE(Exists(output));
         ExpectNoTemporaryFileLeft();
     }

@@ -5,11 +5,13 @@
 #include "cli/resultcollector.h"
 #include "scan/publish.h"
 #include "scan/scanstate.h"
+#include "scan/scansummary.h"
 #include "scan/scanthread.h"
 #include "wizard/scanframe.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -118,6 +120,18 @@ protected:
         ASSERT_TRUE(ScanPaused());
     }
 
+    // The text, wrapped at word boundaries as the label wraps it, needs no
+    // more room than the label has.
+    static void ExpectShownWhole(const QLabel* label, const QString& text)
+    {
+        EXPECT_TRUE(label->wordWrap());
+        const QRect room = label->contentsRect();
+        const QRect needed =
+            QFontMetrics(label->font()).boundingRect(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        EXPECT_LE(needed.width(), room.width()) << text.toStdString();
+        EXPECT_LE(needed.height(), room.height()) << text.toStdString();
+    }
+
     void ExpectIdleLook()
     {
         EXPECT_EQ(wizard.Step(), 4);
@@ -195,6 +209,64 @@ TEST_F(ScanPageTest, AFinishedScanListsTheGroupsAndTheEmptyFilesInTheirOrder)
     Click("cmdShowResults");
     EXPECT_TRUE(windows.results.isVisible());
     EXPECT_TRUE(windows.results.windowState() & Qt::WindowMaximized);
+}
+
+// The Results page sums up each finished scan from the lists it left.
+TEST_F(ScanPageTest, TheResultsPageSaysWhatTheScanFound)
+{
+    // Two groups of different sizes, a file without a copy and two empty
+    // files: the copies take 2 × 1500 + 14 bytes.
+    for (const char* name : {"a/1.bin", "b/2.bin", "b/3.bin"})
+        tree.Write(name, std::string(1500, 'x'));
+    tree.Write("a/words.txt", "the same words");
+    tree.Write("c/words.txt", "the same words");
+    tree.Write("c/alone.txt", "without a copy");
+    const std::string empty1 = tree.Write("e/empty1", "");
+    const std::string empty2 = tree.Write("f/empty2", "");
+    ToScanningStep({tree.Path()});
+    StartScan();
+    ASSERT_TRUE(WaitForScanEnd());
+    ASSERT_EQ(wizard.Step(), 5);
+    const QLabel* summary = Control<QLabel>("lblSummary");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->isVisible());
+    EXPECT_EQ(summary->text().toStdString(),
+              "Found 2 groups of identical files; the copies take 2.94 Kb. 2 empty files were listed apart.");
+    ExpectShownWhole(summary, summary->text());
+
+    // The next scan, without empty files and with one more copy, is summed
+    // up anew.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(empty1)));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(empty2)));
+    tree.Write("d/words.txt", "the same words");
+    boxes.Answer(IDYES);
+    Click("cmdScanAgain");
+    ASSERT_EQ(wizard.Step(), 1);
+    for (int step = 2; step <= 4; ++step)
+        Click("cmdNext");
+    StartScan();
+    ASSERT_TRUE(WaitForScanEnd());
+    ASSERT_EQ(wizard.Step(), 5);
+    EXPECT_EQ(summary->text().toStdString(), "Found 2 groups of identical files; the copies take 2.96 Kb.");
+    ExpectShownWhole(summary, summary->text());
+}
+
+// Nine-digit counts and sizes still fit the summary's own line, between the
+// page's text and its buttons.
+TEST_F(ScanPageTest, TheLongestSummaryFitsOnTheResultsPage)
+{
+    const QLabel* summary = Control<QLabel>("lblSummary");
+    ASSERT_NE(summary, nullptr);
+    const ScanSummary longest{999'999'999, 999'999'999ull * 1024 * 1024, 999'999'999};
+    ExpectShownWhole(summary, QString::fromStdString(SummaryText(longest)));
+
+    const QRect text = Control<QWidget>("lblDone")->geometry();
+    const QRect showResults = Control<QWidget>("cmdShowResults")->geometry();
+    const QRect scanAgain = Control<QWidget>("cmdScanAgain")->geometry();
+    EXPECT_GT(summary->geometry().top(), text.bottom());
+    EXPECT_GT(showResults.top(), summary->geometry().bottom());
+    EXPECT_GT(scanAgain.top(), showResults.bottom());
+    EXPECT_LE(summary->geometry().right(), summary->parentWidget()->width());
 }
 
 // The identity the scan recorded is the one a deletion checks: a copy as the
