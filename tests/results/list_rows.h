@@ -40,3 +40,27 @@ inline std::vector<Row> RowsOf(const ResultEntries& entries)
         rows.push_back(Row{entry.group, entry.size});
     return rows;
 }
+
+// An entry by what the copy-selection rules read.
+struct File {
+    std::uint32_t group;
+    const char* path;
+    std::uint64_t modified = 0;
+    std::uint64_t size = 0;
+    bool ticked = false;
+};
+
+inline ResultEntries EntriesOf(const std::vector<File>& files)
+{
+    ResultEntries entries;
+    for (const File& file : files) {
+        ResultEntry entry;
+        entry.path = file.path;
+        entry.group = file.group;
+        entry.size = file.size;
+        entry.identity.Modified = file.modified;
+        entry.checked = file.ticked;
+        entries.push_back(entry);
+    }
+    return entries;
+}
