@@ -16,8 +16,10 @@ TfrmDeletion::TfrmDeletion(QWidget* centre)
 
 TfrmDeletion::~TfrmDeletion() = default;
 
-void TfrmDeletion::ShowTopmost()
+void TfrmDeletion::ShowTopmost(const QString& caption, const QString& label)
 {
+    setWindowTitle(caption);
+    ui->lblDeleting->setText(label);
     CentreWindow(*this, centreOn != nullptr ? centreOn->frameGeometry() : screen()->availableGeometry());
     show();
 }

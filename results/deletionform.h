@@ -19,8 +19,10 @@ public:
     explicit TfrmDeletion(QWidget* centreOn = nullptr);
     ~TfrmDeletion() override;
 
-    // Shows it, without blocking, above every other window.
-    void ShowTopmost();
+    // Shows it, without blocking, above every other window, with its own
+    // caption and label unless a command asks for others.
+    void ShowTopmost(const QString& caption = QStringLiteral("Deleting"),
+                     const QString& label = QStringLiteral("Deleting selected files..."));
     // Sets the gauge and draws it at once: the operation keeps the event
     // loop waiting until it ends.
     void SetProgress(int percent);

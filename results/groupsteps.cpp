@@ -2,21 +2,31 @@
 
 #include "scan/listorder.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// Compacts the entries being kept to the front as a pass goes by.
+// Compacts the entries being kept to the front as a pass goes by; with an
+// edit, it writes down what it removes and how it renumbers.
 class Compactor {
 public:
-    explicit Compactor(ResultEntries& list) : entries(list) { survivors.reserve(list.size()); }
+    Compactor(ResultEntries& list, ListEdit* edit) : entries(list), edit(edit) { survivors.reserve(list.size()); }
 
     void Keep(std::size_t position, std::uint32_t group)
     {
+        if (edit != nullptr)
+            NoteRaise(group - entries[position].group);
         entries[position].group = group;
         if (position != survivors.size())
             entries[survivors.size()] = std::move(entries[position]);
         survivors.push_back(position);
+    }
+
+    void Drop(std::size_t position)
+    {
+        if (edit != nullptr)
+            edit->removed.emplace_back(position, std::move(entries[position]));
     }
 
     // How many are kept so far, which is the position the walk has reached.
@@ -30,7 +40,15 @@ public:
     }
 
 private:
+    void NoteRaise(std::uint32_t raise)
+    {
+        const std::uint32_t current = edit->raises.empty() ? 0 : edit->raises.back().second;
+        if (raise != current)
+            edit->raises.emplace_back(survivors.size(), raise);
+    }
+
     ResultEntries& entries;
+    ListEdit* edit;
     Survivors survivors;
 };
 
@@ -69,15 +87,58 @@ GroupRun GroupRunAround(const ResultEntries& entries, std::size_t row)
     return run;
 }
 
-Survivors PruneSingletons(ResultEntries& entries)
+std::vector<bool> WholeGroupsChecked(const ResultEntries& entries, std::size_t& groups)
 {
-    Compactor compactor(entries);
+    std::vector<bool> whole(entries.size(), false);
+    groups = 0;
+    for (std::size_t start = 0; start < entries.size();) {
+        std::size_t end = start;
+        bool all = true;
+        for (; end < entries.size() && entries[end].group == entries[start].group; ++end)
+            all = all && entries[end].checked;
+        if (all) {
+            ++groups;
+            std::fill(whole.begin() + static_cast<std::ptrdiff_t>(start), whole.begin() + static_cast<std::ptrdiff_t>(end), true);
+        }
+        start = end;
+    }
+    return whole;
+}
+
+void UndoEdit(ResultEntries& entries, ListEdit&& edit)
+{
+    // Numbers first, while the kept entries still stand where the raises
+    // were written down.
+    for (std::size_t change = 0; change < edit.raises.size(); ++change) {
+        const std::size_t end = change + 1 < edit.raises.size() ? edit.raises[change + 1].first : entries.size();
+        for (std::size_t i = edit.raises[change].first; i < end; ++i)
+            entries[i].group -= edit.raises[change].second;
+    }
+    if (edit.removed.empty())
+        return;
+    ResultEntries merged;
+    merged.reserve(std::max(entries.capacity(), entries.size() + edit.removed.size()));
+    std::size_t kept = 0;
+    for (auto& [position, entry] : edit.removed) {
+        while (merged.size() < position)
+            merged.push_back(std::move(entries[kept++]));
+        merged.push_back(std::move(entry));
+    }
+    while (kept < entries.size())
+        merged.push_back(std::move(entries[kept++]));
+    entries = std::move(merged);
+}
+
+Survivors PruneSingletons(ResultEntries& entries, ListEdit* edit)
+{
+    Compactor compactor(entries, edit);
     std::uint32_t shift = 0;
     for (std::size_t start = 0; start < entries.size();) {
         std::size_t end = start + 1;
         while (end < entries.size() && entries[end].group == entries[start].group)
             ++end;
         if (end - start == 1) {
+            compactor.Drop(start);
             ++shift;
         } else {
             for (std::size_t i = start; i < end; ++i)
@@ -89,7 +150,7 @@ Survivors PruneSingletons(ResultEntries& entries)
 }
 
 std::vector<bool> DecideCheckedRemovals(const ResultEntries& entries,
-                                        const std::function<bool(const ResultEntry&)>& leaves,
+                                        const std::function<bool(std::size_t position)>& leaves,
                                         const std::function<void(int)>& progress)
 {
     const std::size_t total = entries.size();
@@ -101,17 +162,17 @@ std::vector<bool> DecideCheckedRemovals(const ResultEntries& entries,
         const std::size_t position = k - gone;
         if (progress)
             progress(static_cast<int>(position * 95 / (total - gone)));
-        leaving[k] = leaves(entries[k]);
+        leaving[k] = leaves(k);
         if (leaving[k])
             ++gone;
     }
     return leaving;
 }
 
-Survivors RemoveMarked(ResultEntries& entries, const std::vector<bool>& leaving)
+Survivors RemoveMarked(ResultEntries& entries, const std::vector<bool>& leaving, ListEdit* edit)
 {
     const std::size_t total = entries.size();
-    Compactor compactor(entries);
+    Compactor compactor(entries, edit);
     std::uint32_t shift = 0;
     for (std::size_t k = 0; k < total; ++k) {
         const std::uint32_t group = entries[k].group + shift;
@@ -123,7 +184,10 @@ Survivors RemoveMarked(ResultEntries& entries, const std::vector<bool>& leaving)
         // The next entry has had the same raises as this one, so their own
         // numbers compare as well as the raised ones.
         const bool middle = position != 0 && k + 1 != total;
-        if (middle && group != compactor.LastKept().group && entries[k].group != entries[k + 1].group)
+        const bool groupGoes
+            = middle && group != compactor.LastKept().group && entries[k].group != entries[k + 1].group;
+        compactor.Drop(k);
+        if (groupGoes)
             ++shift;
     }
     return compactor.Finish();
@@ -131,7 +195,7 @@ Survivors RemoveMarked(ResultEntries& entries, const std::vector<bool>& leaving)
 
 Survivors RemoveChecked(ResultEntries& entries, const std::function<void(int)>& progress)
 {
-    return RemoveMarked(entries, DecideCheckedRemovals(entries, [](const ResultEntry&) { return true; }, progress));
+    return RemoveMarked(entries, DecideCheckedRemovals(entries, [](std::size_t) { return true; }, progress));
 }
 
 Survivors ComposeSurvivors(const Survivors& first, const Survivors& second)

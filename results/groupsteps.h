@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using ResultEntries = std::vector<ResultEntry>;
@@ -39,24 +40,45 @@ struct GroupRun {
 };
 GroupRun GroupRunAround(const ResultEntries& entries, std::size_t row);
 
+// What a step did to a list, enough to undo it: the entries it removed and
+// the raises it gave the numbers of the entries it kept.
+struct ListEdit {
+    // Each removed entry with its position before the step, in list order.
+    std::vector<std::pair<std::size_t, ResultEntry>> removed;
+    // Where the raise changes, in order: from the kept entry at position
+    // (after the step) on, numbers are raise higher than before the step,
+    // until the next change. Before the first change nothing was raised.
+    std::vector<std::pair<std::size_t, std::uint32_t>> raises;
+};
+
+// Puts back what edit took: lowers the kept entries' numbers by their raise
+// and puts each removed entry back at its position. O(n).
+void UndoEdit(ResultEntries& entries, ListEdit&& edit);
+
+// For each entry, whether every entry of its group is checked; groups
+// counts those groups. O(n).
+std::vector<bool> WholeGroupsChecked(const ResultEntries& entries, std::size_t& groups);
+
 // Removes every run of a single entry, walking from the top; each removal
-// raises the number of every entry after it by one. O(n).
-Survivors PruneSingletons(ResultEntries& entries);
+// raises the number of every entry after it by one. O(n). With edit, the
+// step is written down there.
+Survivors PruneSingletons(ResultEntries& entries, ListEdit* edit = nullptr);
 
 // Which entries leave (true) in a removal of the checked ones from the top:
-// leaves decides for each checked entry in turn. Before each decision,
+// leaves decides for each checked entry, given its position in entries, in
+// turn. Before each decision,
 // progress receives i * 95 / n, i being the entry's position and n the number
 // of entries at that moment, every entry decided to leave before it having
 // gone. O(n) plus the decisions.
 std::vector<bool> DecideCheckedRemovals(const ResultEntries& entries,
-                                        const std::function<bool(const ResultEntry&)>& leaves,
+                                        const std::function<bool(std::size_t position)>& leaves,
                                         const std::function<void(int)>& progress);
 
 // Removes the entries marked leaving, walking from the top. A leaving entry
 // that is neither first nor last and whose number differs from both
 // neighbours (its group goes with it) raises the number of every later entry
-// by one. O(n).
-Survivors RemoveMarked(ResultEntries& entries, const std::vector<bool>& leaving);
+// by one. O(n). With edit, the step is written down there.
+Survivors RemoveMarked(ResultEntries& entries, const std::vector<bool>& leaving, ListEdit* edit = nullptr);
 
 // Removes every checked entry: RemoveMarked of DecideCheckedRemovals with
 // every checked entry leaving.

@@ -117,6 +117,7 @@ void ResultListModel::Add(const QByteArray& path, bool sameGroup, std::uint64_t 
 void ResultListModel::Append(const QByteArray& path, bool sameGroup, std::uint64_t size,
                              const FileIdentity& identity)
 {
+    EndHistory();
     ResultEntry entry;
     entry.path = path;
     entry.identity = identity;
@@ -153,6 +154,7 @@ void ResultListModel::AnnouncePending()
 
 void ResultListModel::Clear()
 {
+    EndHistory();
     announcer.stop();
     beginResetModel();
     entries.clear();
@@ -168,6 +170,11 @@ void ResultListModel::Sort()
     std::stable_sort(order.begin(), order.end(), [this](std::size_t first, std::size_t second) {
         return lstResultsCCompare(entries[first], entries[second]) < 0;
     });
+    // An ordered list stays as it is; one that moves can no longer be put
+    // back by positions.
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+    EndHistory();
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRow(entries.size());
@@ -191,6 +198,8 @@ void ResultListModel::RemoveEntry(int row)
 {
     AnnouncePending();
     beginRemoveRows(QModelIndex(), row, row);
+    if (ListEdit* edit = NewEdit())
+        edit->removed.emplace_back(static_cast<std::size_t>(row), std::move(entries[static_cast<std::size_t>(row)]));
     entries.erase(entries.begin() + row);
     --announced;
     endRemoveRows();
@@ -199,6 +208,8 @@ void ResultListModel::RemoveEntry(int row)
 void ResultListModel::ShiftGroupNumbers(int position)
 {
     AnnouncePending();
+    if (ListEdit* edit = NewEdit())
+        edit->raises.emplace_back(static_cast<std::size_t>(position), 1);
     ::ShiftGroupNumbers(entries, static_cast<std::size_t>(position));
     RowsChanged(position, Count() - 1, {Qt::BackgroundRole, GroupRole});
 }
@@ -226,11 +237,26 @@ void ResultListModel::CheckGroupAround(int row, bool withRow)
     RowsChanged(static_cast<int>(run.first), static_cast<int>(run.end) - 1, {Qt::CheckStateRole});
 }
 
+void ResultListModel::SelectCopies(const KeepChoice& choice)
+{
+    AnnouncePending();
+    ::SelectCopies(entries, choice);
+    RowsChanged(0, Count() - 1, {Qt::CheckStateRole});
+}
+
+void ResultListModel::ClearChecks()
+{
+    AnnouncePending();
+    for (ResultEntry& entry : entries)
+        entry.checked = false;
+    RowsChanged(0, Count() - 1, {Qt::CheckStateRole});
+}
+
 Survivors ResultListModel::PruneSingletons()
 {
     AnnouncePending();
     beginResetModel();
-    Survivors survivors = ::PruneSingletons(entries);
+    Survivors survivors = ::PruneSingletons(entries, NewEdit());
     announced = Count();
     endResetModel();
     return survivors;
@@ -239,7 +265,7 @@ Survivors ResultListModel::PruneSingletons()
 Survivors ResultListModel::RemoveChecked(bool pruneAfter, const std::function<void(int)>& progress)
 {
     AnnouncePending();
-    return RemoveMarked(DecideCheckedRemovals(entries, [](const ResultEntry&) { return true; }, progress), pruneAfter);
+    return RemoveMarked(DecideCheckedRemovals(entries, [](std::size_t) { return true; }, progress), pruneAfter);
 }
 
 Survivors ResultListModel::RemoveMarked(const std::vector<bool>& leaving, bool pruneAfter)
@@ -253,10 +279,57 @@ Survivors ResultListModel::RemoveMarked(const std::vector<bool>& leaving, bool p
         return all;
     }
     beginResetModel();
-    Survivors survivors = ::RemoveMarked(entries, leaving);
+    Survivors survivors = ::RemoveMarked(entries, leaving, NewEdit());
     if (pruneAfter && survivors.size() < before)
-        survivors = ComposeSurvivors(survivors, ::PruneSingletons(entries));
+        survivors = ComposeSurvivors(survivors, ::PruneSingletons(entries, NewEdit()));
     announced = Count();
     endResetModel();
     return survivors;
+}
+
+ResultListModel::HistoryMark ResultListModel::MarkHistory()
+{
+    keepingHistory = true;
+    return HistoryMark{historyEpoch, history.size()};
+}
+
+bool ResultListModel::CanRewindTo(const HistoryMark& mark) const
+{
+    return keepingHistory && mark.epoch == historyEpoch && mark.edits <= history.size();
+}
+
+void ResultListModel::RewindTo(const HistoryMark& mark)
+{
+    if (!CanRewindTo(mark))
+        return;
+    AnnouncePending();
+    beginResetModel();
+    while (history.size() > mark.edits) {
+        UndoEdit(entries, std::move(history.back()));
+        history.pop_back();
+    }
+    announced = Count();
+    endResetModel();
+}
+
+void ResultListModel::ForgetHistory()
+{
+    keepingHistory = false;
+    history.clear();
+    history.shrink_to_fit();
+}
+
+ListEdit* ResultListModel::NewEdit()
+{
+    if (!keepingHistory)
+        return nullptr;
+    return &history.emplace_back();
+}
+
+void ResultListModel::EndHistory()
+{
+    if (!keepingHistory && history.empty())
+        return;
+    ++historyEpoch;
+    ForgetHistory();
 }

@@ -9,6 +9,7 @@
 // announced ones, and every change other than Add announces the rest first.
 #pragma once
 
+#include "results/copyselection.h"
 #include "results/groupsteps.h"
 
 #include <QAbstractTableModel>
@@ -74,6 +75,10 @@ public:
     // Checks the run of row's group around row; row itself only when withRow.
     void CheckGroupAround(int row, bool withRow);
 
+    // Ticks; one pass and one change notice each. O(n).
+    void SelectCopies(const KeepChoice& choice);
+    void ClearChecks();
+
     // Bulk steps: one pass and one reset each, whatever is removed; O(n).
     // They return where each remaining entry stood before.
     Survivors PruneSingletons();
@@ -83,12 +88,37 @@ public:
     // The same for the entries marked leaving (see DecideCheckedRemovals).
     Survivors RemoveMarked(const std::vector<bool>& leaving, bool pruneAfter);
 
+    // The history of removals and renumberings, so that the list can be put
+    // back as it stood before a command. It is kept only from the first mark
+    // until ForgetHistory: a list nobody will rewind keeps nothing of what it
+    // lost. Adding entries, emptying the list and an ordering that moves
+    // entries end the history: no mark made before can be rewound to then.
+    struct HistoryMark {
+        std::uint64_t epoch;
+        std::size_t edits;
+    };
+    // Where the list stands now; the history is kept from here on.
+    HistoryMark MarkHistory();
+    bool CanRewindTo(const HistoryMark& mark) const;
+    // Undoes every removal and renumbering since mark, the latest first:
+    // each entry comes back with the number and tick it had when it left,
+    // and the entries that stayed get back the numbers they had at mark.
+    // One reset. O(n) per step undone.
+    void RewindTo(const HistoryMark& mark);
+    void ForgetHistory();
+
 private:
     void RowsChanged(int first, int last, const QList<int>& roles);
+    // A step's record, when the history is kept; nothing otherwise.
+    ListEdit* NewEdit();
+    void EndHistory();
 
     ResultEntries entries;
     bool coloured;
     // How many entries, from the top, the views have been told of.
     int announced = 0;
     QTimer announcer;
+    bool keepingHistory = false;
+    std::uint64_t historyEpoch = 0;
+    std::vector<ListEdit> history;
 };

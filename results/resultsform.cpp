@@ -3,6 +3,7 @@
 #include "results/deletionform.h"
 #include "results/filedetails.h"
 #include "results/gridlinedelegate.h"
+#include "results/longcommand.h"
 #include "results/helpform.h"
 #include "results/quickintroform.h"
 #include "support/areg.h"
@@ -49,6 +50,7 @@ TfrmResults::TfrmResults(TfrmDeletion& deletionWindow, TfrmHelp& helpDialog, Tfr
     SetUpList(ui->lstResultsZS, emptyFiles);
     currentList = ui->lstResultsC;
     SetUpMenus();
+    UpdateListCommands();
 
     tmrQI.setObjectName(QStringLiteral("tmrQI"));
     tmrQI.setInterval(1000);
@@ -68,6 +70,10 @@ TfrmResults::TfrmResults(TfrmDeletion& deletionWindow, TfrmHelp& helpDialog, Tfr
     connect(ui->mnuSelectCopies, &QAction::triggered, this, &TfrmResults::mnuSelectCopiesClick);
     connect(ui->cmdSelectGroup, &QAction::triggered, this, &TfrmResults::cmdSelectGroupClick);
     connect(ui->mnuRemoveFromList, &QAction::triggered, this, &TfrmResults::mnuRemoveFromListClick);
+    connect(ui->mnuSelectCopiesInEveryGroup, &QAction::triggered, this,
+            &TfrmResults::mnuSelectCopiesInEveryGroupClick);
+    connect(ui->mnuClearChecks, &QAction::triggered, this, &TfrmResults::mnuClearChecksClick);
+    connect(ui->mnuUndoDeletion, &QAction::triggered, this, &TfrmResults::mnuUndoDeletionClick);
     connect(ui->mnuDeleteFile, &QAction::triggered, this, &TfrmResults::cmdDeleteClick);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &TfrmResults::cmdDeleteClick);
     connect(ui->mnuDeleteCopies, &QAction::triggered, this, &TfrmResults::cmdDeleteCopiesClick);
@@ -129,6 +135,7 @@ void TfrmResults::SetUpList(QTreeView* list, ResultListModel& model)
     const auto countChanged = [this, &model] {
         if (&model == &CurrentModel())
             UpdateCaptionCount();
+        UpdateListCommands();
     };
     connect(&model, &QAbstractItemModel::rowsInserted, this, countChanged);
     connect(&model, &QAbstractItemModel::rowsRemoved, this, countChanged);
@@ -139,9 +146,10 @@ void TfrmResults::SetUpMenus()
 {
     popupListItem = new QMenu(this);
     popupListItem->setObjectName(QStringLiteral("popupListItem"));
-    popupListItem->addAction(ui->mnuDeleteFile);
+    popupListItem->addActions({ui->mnuDeleteFile, ui->mnuUndoDeletion});
     popupListItem->addSeparator();
-    popupListItem->addActions({ui->mnuSelectCopies, ui->cmdSelectGroup, ui->mnuDeleteCopies, ui->mnuDeleteGroup});
+    popupListItem->addActions({ui->mnuSelectCopies, ui->cmdSelectGroup, ui->mnuSelectCopiesInEveryGroup,
+                               ui->mnuClearChecks, ui->mnuDeleteCopies, ui->mnuDeleteGroup});
     popupListItem->addSeparator();
     popupListItem->addActions({ui->mnuExecuteFile, ui->mnuOpenFolder});
     popupListItem->addSeparator();
@@ -200,6 +208,10 @@ HWND TfrmResults::Handle()
 void TfrmResults::AddResultEntry(QTreeView* list, const QByteArray& path, bool sameGroup, std::uint64_t size,
                                  const FileIdentity& identity)
 {
+    if (commandRunning) {
+        heldBackChanges.push_back([=, this] { AddResultEntry(list, path, sameGroup, size, identity); });
+        return;
+    }
     ModelOf(list).Add(path, sameGroup, size, identity);
     if (list == currentList)
         UpdateCaptionCount();
@@ -207,6 +219,10 @@ void TfrmResults::AddResultEntry(QTreeView* list, const QByteArray& path, bool s
 
 void TfrmResults::AddResultEntries(const std::vector<PublishedEntry>& published)
 {
+    if (commandRunning) {
+        heldBackChanges.push_back([published, this] { AddResultEntries(published); });
+        return;
+    }
     for (const PublishedEntry& entry : published)
         (entry.List == ResultList::Empty ? emptyFiles : identicalFiles)
             .Append(entry.Path, entry.SameGroup, entry.Size, entry.Identity);
@@ -217,6 +233,10 @@ void TfrmResults::AddResultEntries(const std::vector<PublishedEntry>& published)
 
 void TfrmResults::ScanFinished()
 {
+    if (commandRunning) {
+        heldBackChanges.push_back([this] { ScanFinished(); });
+        return;
+    }
     identicalFiles.Sort();
     ui->lstResultsC->viewport()->update();
     ui->lstResultsZS->viewport()->update();
@@ -224,8 +244,26 @@ void TfrmResults::ScanFinished()
 
 void TfrmResults::ClearLists()
 {
+    if (commandRunning) {
+        heldBackChanges.push_back([this] { ClearLists(); });
+        return;
+    }
     identicalFiles.Clear();
     emptyFiles.Clear();
+}
+
+TfrmResults::LongCommand::LongCommand(TfrmResults& resultsWindow) : window(resultsWindow)
+{
+    window.commandRunning = true;
+}
+
+TfrmResults::LongCommand::~LongCommand()
+{
+    window.commandRunning = false;
+    std::vector<std::function<void()>> changes;
+    changes.swap(window.heldBackChanges);
+    for (const std::function<void()>& change : changes)
+        change();
 }
 
 // ---- List state ----------------------------------------------------------------
@@ -317,6 +355,15 @@ void TfrmResults::pcResultsChange(int index)
 {
     currentList = index == 1 ? ui->lstResultsZS : ui->lstResultsC;
     UpdateCaptionCount();
+    UpdateListCommands();
+}
+
+// Unlike the menu's other items, which take their state when the menu
+// opens, these follow the lists, so that their keys work from the start.
+void TfrmResults::UpdateListCommands()
+{
+    ui->mnuSelectCopiesInEveryGroup->setEnabled(currentList == ui->lstResultsC && identicalFiles.Count() > 0);
+    ui->mnuUndoDeletion->setEnabled(!journal.empty());
 }
 
 void TfrmResults::SizeFileNameColumn(QTreeView* list)
@@ -416,14 +463,6 @@ void TfrmResults::mnuRemoveFromListClick()
     ForgetSelection(currentList);
     CurrentModel().RemoveEntry(row);
     DropOrphanOfGroup(group);
-}
-
-void TfrmResults::cmdDeleteSelectedFromListClick()
-{
-    if (ui->cbSC->isChecked()
-        && !AskYesNo("Are you sure you want to delete all the checked files from the list?", "Samefold", Handle()))
-        return;
-    RemoveCheckedEntries([](const ResultEntry&) { return true; });
 }
 
 void TfrmResults::cmdOpenFolderClick()

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/wintypes.h"
+#include "results/deletionrecord.h"
 #include "results/groupsteps.h"
 #include "results/resultlistmodel.h"
 #include "scan/scanhost.h"
@@ -34,16 +35,9 @@ struct PublishedEntry {
 };
 class QTreeView;
 class TfrmDeletion;
+class TrashSession;
 class TfrmHelp;
 class TfrmQuickIntro;
-
-// What became of a file sent to the Trash.
-enum class RecycleResult {
-    Aborted = -1,  // the person declined the Trash's question
-    Failed = 0,
-    Sent = 1,
-    Changed = 2,  // no longer the file the scan compared: not moved
-};
 
 namespace Ui {
 class TfrmResults;
@@ -101,6 +95,14 @@ public slots:
     void mnuDeleteGroupClick();
     void cmdDeleteGroupClick();
     void cmdDeleteCheckedClick();
+    // Ticks the copies of every group of the identical-files list by the
+    // rule the person chooses in "Select copies"; one pass.
+    void mnuSelectCopiesInEveryGroupClick();
+    // Unticks every entry of the current list; one pass.
+    void mnuClearChecksClick();
+    // Puts back the files of the latest deletion not yet undone, and the
+    // list as it stood before it.
+    void mnuUndoDeletionClick();
     void ExportListToCSVClick();
     void cmdOpenFolderClick();
     void mnuOpenFolderClick();
@@ -140,18 +142,37 @@ private:
     // and no other file is read.
     void ForgetSelection(QTreeView* list);
 
-    // Moves entry's file to the Trash, the Trash asking first unless quiet
-    // or cbSC is cleared.
-    RecycleResult SendToRecycleBin(const ResultEntry& entry, bool quiet);
-    // Quietly; true when the file has left, otherwise the failure is
-    // reported.
-    bool TrashQuietly(const ResultEntry& entry);
+    // The Trash's own question before a deletion that is not quiet: true
+    // when the deletion may go ahead.
+    bool TrashAgreed(bool quiet);
+    // Runs send, which sends files of the current list to the Trash, in the
+    // background while the person's input waits; then runs change, which
+    // takes the entries of the files that left. A command that moved files
+    // goes into the journal, for undo. Returns the files held back for want
+    // of an unchanged copy.
+    std::vector<QByteArray> RunDeletion(const std::function<void(TrashSession&)>& send,
+                                        const std::function<void()>& change);
     void DeleteGroupOfSelected(bool withSelected, const char* question);
     void CloseGroupAfterDeletion(std::uint32_t group, int first);
-    // The bulk removal of Delete files and Delete from the list: leaves says
-    // whether a checked entry goes. Linear in the list's length.
-    void RemoveCheckedEntries(const std::function<bool(const ResultEntry&)>& leaves);
+    // The frame of the bulk removals (Delete files, Delete from the list):
+    // the list frozen and the deletion window up until the end.
+    void BeginBulkRemoval(QTreeView* list);
+    void EndBulkRemoval(QTreeView* list);
+    // The entries marked leaving go, then, on the identical-files list, the
+    // groups left with one entry; the entry that was selected stays
+    // selected if it is left. Linear in the list's length.
+    void RemoveMarkedEntries(QTreeView* list, int selected, const std::vector<bool>& leaving);
+    // The entries of model whose paths are given leave it, with the groups
+    // left with one entry on the identical-files list.
+    void RemoveEntriesOf(ResultListModel& model, const std::vector<QByteArray>& paths);
+    // The state of the commands that follow the lists and the journal rather
+    // than the menu's opening.
+    void UpdateListCommands();
     HWND Handle();
+
+    // While a long command runs, the person's input waits (see InputHold)
+    // and what a scan publishes is held back until it ends.
+    class LongCommand;
 
     std::unique_ptr<Ui::TfrmResults> ui;
     TfrmDeletion& deletion;
@@ -168,4 +189,9 @@ private:
     bool reselecting = false;
     // The save dialog proposes the name chosen last time.
     std::string lastExportName;
+    bool commandRunning = false;
+    // What a scan published while a long command ran, in order.
+    std::vector<std::function<void()>> heldBackChanges;
+    // Every deletion of this run that moved files, the latest last.
+    std::vector<DeletionRecord> journal;
 };

@@ -40,10 +40,25 @@ std::vector<RecordedBrowser> BoxResponder::Browsers() const
     return browsers;
 }
 
-int BoxResponder::Respond(const char* text, const char* caption, UINT type)
+void BoxResponder::BeforeAnswering(std::function<void(const RecordedBox&)> hook)
 {
     const std::lock_guard<std::mutex> lock(guard);
-    boxes.push_back(RecordedBox{caption != nullptr ? caption : "", text != nullptr ? text : "", type});
+    beforeAnswering = std::move(hook);
+}
+
+int BoxResponder::Respond(const char* text, const char* caption, UINT type)
+{
+    const RecordedBox box{caption != nullptr ? caption : "", text != nullptr ? text : "", type};
+    std::function<void(const RecordedBox&)> hook;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        hook = beforeAnswering;
+    }
+    // Unlocked: the hook may look at the boxes so far.
+    if (hook)
+        hook(box);
+    const std::lock_guard<std::mutex> lock(guard);
+    boxes.push_back(box);
     if (!answers.empty()) {
         const int answer = answers.front();
         answers.pop_front();

@@ -7,6 +7,7 @@
 #include "platform/savedialog.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ public:
     // answered No and any other box OK.
     void Answer(int button);
     std::vector<RecordedBox> Boxes() const;
+    // Runs hook with each box, on the thread that shows it, before the box
+    // is answered: a test can look at the program while a box waits.
+    void BeforeAnswering(std::function<void(const RecordedBox&)> hook);
 
     // Queues the folder the next browser returns (nothing: cancel); without
     // one, the browser is cancelled.
@@ -54,6 +58,7 @@ private:
     mutable std::mutex guard;
     std::vector<RecordedBox> boxes;
     std::deque<int> answers;
+    std::function<void(const RecordedBox&)> beforeAnswering;
     std::vector<RecordedBrowser> browsers;
     std::deque<std::optional<std::string>> folders;
     std::vector<SaveDialogRequest> saveDialogs;

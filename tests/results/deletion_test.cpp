@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -26,6 +28,12 @@ const char* const CopiesQuestion = "Are you sure you want to delete all copies o
 const char* const GroupQuestion = "Are you sure you want to delete the group of selected file from the disk?\n"
                                   "All files of this group including selected file will be deleted. Continue?";
 const char* const CheckedQuestion = "Are you sure you want to delete all selected files to the Recycle Bin?";
+
+std::string WholeGroupsQuestion(int groups)
+{
+    return "Every file of " + std::to_string(groups)
+        + " groups is checked. Deleting them leaves no copy of those files. Delete them anyway?";
+}
 
 std::vector<std::string> Texts(const std::vector<RecordedBox>& boxes)
 {
@@ -43,30 +51,6 @@ public:
     using ResultsWindowTest::window;
     void Select(int row) { Click(identical, row); }
 
-protected:
-    // Names in the home Trash's files folder, sorted.
-    std::vector<std::string> Trashed() const
-    {
-        std::vector<std::string> names;
-        if (!PathExists(TrashFolder() + "/files"))
-            return names;
-        for (const auto& entry : std::filesystem::directory_iterator(TrashFolder() + "/files"))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    // A fresh list and an empty Trash for the next case of a table.
-    void Reset(const std::vector<int>& groups, bool confirm)
-    {
-        std::filesystem::remove_all(TrashFolder());
-        window.ClearLists();
-        PublishGroups(groups);
-        ShowWindow();
-        Control<QCheckBox>("cbSC")->setChecked(confirm);
-    }
-
-    std::string PathAt(int row) const { return window.ModelOf(identical).Entry(row).path.toStdString(); }
 };
 
 // ---- Delete file -------------------------------------------------------------------
@@ -170,7 +154,7 @@ TEST_F(DeletionTest, EachQuietOperationAsksItsOwnQuestionOnlyWhileConfirmationIs
             const std::size_t boxesBefore = boxes.Boxes().size();
             Reset({2, 2}, answer != 0);
             Select(0);
-            Check(identical, {0, 1});
+            Check(identical, {0});
             if (answer != 0)
                 boxes.Answer(answer);
             operation.run(*this);
@@ -200,17 +184,26 @@ TEST_F(DeletionTest, DeleteFilesTrashesTheCheckedOnesAndKeepsGroupsNumbered)
         std::vector<std::string> trashed;
         std::vector<std::string> names;
         std::vector<std::uint32_t> numbers;
+        // A whole group checked is asked about first; the answer is Yes.
+        std::vector<std::string> asked;
     };
     const Case cases[] = {
-        {"both of a middle pair", {2, 2, 2}, {2, 3}, {"g2-1", "g2-2"}, {"g3-1", "g3-2", "g1-1", "g1-2"}, {3, 3, 2, 2}},
+        {"both of a middle pair", {2, 2, 2}, {2, 3}, {"g2-1", "g2-2"}, {"g3-1", "g3-2", "g1-1", "g1-2"}, {3, 3, 2, 2},
+         {WholeGroupsQuestion(1)}},
         {"one of three", {2, 3, 2}, {3}, {"g2-2"},
-         {"g3-1", "g3-2", "g2-1", "g2-3", "g1-1", "g1-2"}, {3, 3, 2, 2, 1, 1}},
-        {"one of a pair: the other is pruned", {2, 2}, {0}, {"g2-1"}, {"g1-1", "g1-2"}, {2, 2}},
+         {"g3-1", "g3-2", "g2-1", "g2-3", "g1-1", "g1-2"}, {3, 3, 2, 2, 1, 1}, {}},
+        {"one of a pair: the other is pruned", {2, 2}, {0}, {"g2-1"}, {"g1-1", "g1-2"}, {2, 2}, {}},
     };
     for (const Case& c : cases) {
         Reset(c.groups, false);
         Check(identical, c.checked);
+        if (!c.asked.empty())
+            boxes.Answer(IDYES);
+        const std::size_t boxesBefore = boxes.Boxes().size();
         Control<QPushButton>("cmdDeleteChecked")->click();
+        const std::vector<std::string> all = Texts(boxes.Boxes());
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end()), c.asked)
+            << c.what;
         EXPECT_EQ(Trashed(), c.trashed) << c.what;
         EXPECT_EQ(Names(identical), c.names) << c.what;
         EXPECT_EQ(Groups(identical), c.numbers) << c.what;
@@ -219,7 +212,6 @@ TEST_F(DeletionTest, DeleteFilesTrashesTheCheckedOnesAndKeepsGroupsNumbered)
             << c.what;
         EXPECT_FALSE(deletion.isVisible());
     }
-    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(DeletionTest, DeleteFilesOnTheEmptyFilesListPrunesNothing)
@@ -345,8 +337,10 @@ TEST_F(DeletionTest, ATrashThatCannotBeMadeFailsEveryDeletion)
     const ScopedEnv unusable("XDG_DATA_HOME", blocker + "/share");
     Reset({2, 2}, false);
     Check(identical, {0, 1});
+    boxes.Answer(IDYES);
     window.cmdDeleteCheckedClick();
-    EXPECT_EQ(Texts(boxes.Boxes()), (std::vector<std::string>{SystemFailure(PathAt(0)), SystemFailure(PathAt(1))}));
+    EXPECT_EQ(Texts(boxes.Boxes()), (std::vector<std::string>{WholeGroupsQuestion(1), SystemFailure(PathAt(0)),
+                                                              SystemFailure(PathAt(1))}));
     EXPECT_EQ(Checks(identical), (std::vector<bool>{true, true, false, false}));
     EXPECT_TRUE(PathExists(PathAt(0)));
     EXPECT_FALSE(PathExists(tree.Path("files"))) << "nothing lands under the current folder";
@@ -371,6 +365,226 @@ TEST_F(DeletionTest, AFileChangedSinceTheScanIsNotTrashed)
         EXPECT_EQ(Names(identical).front(), "g1-1");
         EXPECT_TRUE(Trashed().empty());
     }
+}
+
+// ---- Never the last copy --------------------------------------------------------------
+
+std::string HeldBackBox(const std::vector<std::string>& paths, std::size_t count)
+{
+    std::string text = std::to_string(count) + " files were not deleted because no unchanged copy of them would remain:";
+    for (const std::string& path : paths)
+        text += "\n" + path;
+    return text;
+}
+
+// Rewrites a file in place with other bytes of the same length and puts its
+// times back to the nanosecond: to its status it is the file the scan saw.
+void RewriteUnnoticed(const std::string& path)
+{
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string content = ReadWholeFile(path);
+    content.back() = 'Z';
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// What happens to the file that was to stay, after the scan and before the
+// deletion.
+struct Mishap {
+    const char* what;
+    std::function<void(const std::string& kept, const std::string& copy)> befall;
+};
+
+const Mishap KeptFileMishaps[] = {
+    {"edited, its size and time put back", [](const std::string& kept, const std::string&) { RewriteUnnoticed(kept); }},
+    {"edited", [](const std::string& kept, const std::string&) { Rewrite(kept); }},
+    {"deleted", [](const std::string& kept, const std::string&) { std::filesystem::remove(kept); }},
+    {"replaced by a second name of a copy",
+     [](const std::string& kept, const std::string& copy) {
+         std::filesystem::remove(kept);
+         std::filesystem::create_hard_link(copy, kept);
+     }},
+};
+
+TEST_F(DeletionTest, CopiesGoOnlyWhileTheFileLeftUncheckedIsUnchangedAndTheSame)
+{
+    const auto removeFiles = [this] {
+        for (const char* name : {"g1-1", "g1-2", "g1-3"})
+            std::filesystem::remove(tree.Path(name));
+    };
+    for (const Mishap& mishap : KeptFileMishaps) {
+        const std::size_t boxesBefore = boxes.Boxes().size();
+        removeFiles();
+        Reset({3}, false);  // 1 1 1, the first left unchecked
+        Check(identical, {1, 2});
+        const std::vector<std::string> copies{PathAt(1), PathAt(2)};
+        const std::string copyContent = ReadWholeFile(copies[0]);
+        mishap.befall(PathAt(0), copies[0]);
+        window.cmdDeleteCheckedClick();
+
+        EXPECT_TRUE(Trashed().empty()) << mishap.what;
+        for (const std::string& copy : copies)
+            EXPECT_EQ(ReadWholeFile(copy), copyContent) << mishap.what;
+        EXPECT_EQ(Names(identical), (std::vector<std::string>{"g1-1", "g1-2", "g1-3"})) << mishap.what;
+        EXPECT_EQ(Checks(identical), (std::vector<bool>{false, true, true})) << mishap.what;
+        const std::vector<std::string> all = Texts(boxes.Boxes());
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end()),
+                  (std::vector<std::string>{HeldBackBox(copies, 2)}))
+            << mishap.what;
+    }
+    // Untouched, it lets both copies go, and nobody is told anything.
+    const std::size_t boxesBefore = boxes.Boxes().size();
+    removeFiles();
+    Reset({3}, false);
+    Check(identical, {1, 2});
+    window.cmdDeleteCheckedClick();
+    EXPECT_EQ(Trashed(), (std::vector<std::string>{"g1-2", "g1-3"}));
+    EXPECT_EQ(boxes.Boxes().size(), boxesBefore);
+}
+
+TEST_F(DeletionTest, ACopyGoesWhileAnyOtherMemberThatStaysVouchesForIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> changed;  // rows rewritten unnoticed after the scan
+        std::function<void(DeletionTest&)> run;
+        std::vector<std::string> trashed;
+        std::vector<std::string> heldBack;
+    };
+    const Case cases[] = {
+        {"Delete file, one other member changed", {0}, [](DeletionTest& t) { t.Select(1), t.window.cmdDeleteClick(); },
+         {"g1-2"}, {}},
+        {"Delete file, every other member changed", {0, 2},
+         [](DeletionTest& t) { t.Select(1), t.window.cmdDeleteClick(); }, {}, {"g1-2"}},
+        {"Delete files, two left unchecked, one changed", {0},
+         [](DeletionTest& t) {
+             t.Check(t.identical, {2});
+             t.window.cmdDeleteCheckedClick();
+         },
+         {"g1-3"}, {}},
+        {"Delete copies, the selected file changed", {0},
+         [](DeletionTest& t) { t.Select(0), t.window.cmdDeleteCopiesClick(); }, {}, {"g1-2", "g1-3"}},
+        // The person chose to delete the whole group: nothing holds it back.
+        {"Delete group, a member changed", {0}, [](DeletionTest& t) { t.Select(1), t.window.cmdDeleteGroupClick(); },
+         {"g1-1", "g1-2", "g1-3"}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::size_t boxesBefore = boxes.Boxes().size();
+        Reset({3}, false);
+        std::vector<std::string> heldBackPaths;
+        for (const std::string& name : c.heldBack)
+            heldBackPaths.push_back(tree.Path(name));
+        for (const int row : c.changed)
+            RewriteUnnoticed(PathAt(row));
+        c.run(*this);
+        EXPECT_EQ(Trashed(), c.trashed) << c.what;
+        for (const std::string& path : heldBackPaths)
+            EXPECT_TRUE(PathExists(path)) << c.what;
+        const std::vector<std::string> all = Texts(boxes.Boxes());
+        const std::vector<std::string> asked(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
+        EXPECT_EQ(asked, heldBackPaths.empty() ? std::vector<std::string>{}
+                                               : std::vector<std::string>{HeldBackBox(heldBackPaths, heldBackPaths.size())})
+            << c.what;
+    }
+}
+
+TEST_F(DeletionTest, EveryFileOfAGroupCheckedIsAskedAboutOnceAndNoKeepsThatGroup)
+{
+    for (const int answer : {IDNO, IDYES}) {
+        const std::size_t boxesBefore = boxes.Boxes().size();
+        Reset({2, 3, 2}, false);  // 3 3 | 2 2 2 | 1 1
+        Check(identical, {0, 1, 2, 5, 6});  // both 3s, one 2, both 1s
+        boxes.Answer(answer);
+        window.cmdDeleteCheckedClick();
+        const std::vector<std::string> all = Texts(boxes.Boxes());
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end()),
+                  (std::vector<std::string>{WholeGroupsQuestion(2)}));
+        if (answer == IDYES) {
+            EXPECT_EQ(Trashed(), (std::vector<std::string>{"g1-1", "g1-2", "g2-1", "g3-1", "g3-2"}));
+            EXPECT_EQ(Names(identical), (std::vector<std::string>{"g2-2", "g2-3"}));
+        } else {
+            EXPECT_EQ(Trashed(), (std::vector<std::string>{"g2-1"}));
+            EXPECT_EQ(Names(identical), (std::vector<std::string>{"g3-1", "g3-2", "g2-2", "g2-3", "g1-1", "g1-2"}));
+            EXPECT_EQ(Checks(identical), (std::vector<bool>{true, true, false, false, true, true}));
+        }
+    }
+}
+
+TEST_F(DeletionTest, OneBoxNamesTheFirstTenFilesHeldBackAndCountsThemAll)
+{
+    Reset({13}, false);
+    std::vector<int> copies;
+    for (int row = 1; row < 13; ++row)
+        copies.push_back(row);
+    Check(identical, copies);
+    std::vector<std::string> named;
+    for (int row = 1; row <= 10; ++row)
+        named.push_back(PathAt(row));
+    RewriteUnnoticed(PathAt(0));
+    window.cmdDeleteCheckedClick();
+    EXPECT_EQ(Texts(boxes.Boxes()), (std::vector<std::string>{HeldBackBox(named, 12)}));
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Samefold");
+    EXPECT_TRUE(Trashed().empty());
+}
+
+TEST_F(DeletionTest, AnEmptyFileNeedsNoCopyToGo)
+{
+    PublishEmptyFiles(3);
+    ShowWindow();
+    Control<QTabWidget>("pcResults")->setCurrentIndex(1);
+    Control<QCheckBox>("cbSC")->setChecked(false);
+    Click(empty, 1);
+    window.cmdDeleteClick();
+    EXPECT_EQ(Trashed(), (std::vector<std::string>{"e2"}));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// ---- While a deletion runs ------------------------------------------------------------
+
+// The files are compared and moved away from the interface thread, which
+// meanwhile keeps the deletion window up, drops the person's input and
+// holds back what a scan publishes until the command has ended.
+TEST_F(DeletionTest, WhileFilesGoTheListCannotChangeAndTheWindowStaysAlive)
+{
+    Reset({2, 3}, false);  // 2 2 2 | 1 1
+    Check(identical, {1, 2, 4});
+    const std::string stuckPath = PathAt(1);
+    const ScopedImmutable stuck(stuckPath);
+    if (!stuck.Active())
+        GTEST_SKIP() << "no immutable files here (needs root on ext4)";
+    bool onInterfaceThread = true;
+    bool deletionShown = false;
+    int countDuring = -1;
+    boxes.BeforeAnswering([&](const RecordedBox&) {
+        onInterfaceThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (onInterfaceThread)
+            return;
+        QMetaObject::invokeMethod(
+            &window,
+            [&] {
+                deletionShown = deletion.isVisible();
+                identical->setFocus();
+                QTest::keyClick(identical, Qt::Key_Delete);
+                QTest::mouseClick(Control<QPushButton>("cmdDeleteSelectedFromList"), Qt::LeftButton);
+                const std::string path = tree.Write("late", "late");
+                window.AddResultEntries({PublishedEntry{ResultList::Empty, QByteArray::fromStdString(path), false, 0,
+                                                        IdentityOfFile(path)}});
+                countDuring = window.ModelOf(empty).Count();
+            },
+            Qt::BlockingQueuedConnection);
+    });
+    window.cmdDeleteCheckedClick();
+    boxes.BeforeAnswering({});
+
+    EXPECT_FALSE(onInterfaceThread);
+    EXPECT_TRUE(deletionShown);
+    EXPECT_EQ(countDuring, 0) << "what a scan publishes waits for the command";
+    EXPECT_EQ(window.ModelOf(empty).Count(), 1);
+    EXPECT_EQ(Texts(boxes.Boxes()), (std::vector<std::string>{SystemFailure(stuckPath)}));
+    EXPECT_EQ(Trashed(), (std::vector<std::string>{"g1-2", "g2-3"}));
+    EXPECT_EQ(Names(identical), (std::vector<std::string>{"g2-1", "g2-2"}));
 }
 
 // ---- The selection after a removal ---------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -319,9 +320,9 @@ TEST(GroupStepsAgainstOracle, RemoveCheckedWhereSomeStay)
             asked.clear();
             const std::vector<bool> leaving = DecideCheckedRemovals(
                 entries,
-                [&](const ResultEntry& entry) {
-                    asked.push_back(entry.path.toInt());
-                    return !stays(entry.path.toInt());
+                [&](std::size_t row) {
+                    asked.push_back(entries[row].path.toInt());
+                    return !stays(entries[row].path.toInt());
                 },
                 [&gauge](int value) { gauge.push_back(value); });
             return RemoveMarked(entries, leaving);
@@ -352,6 +353,61 @@ TEST(GroupStepsAgainstOracle, RemoveCheckedThenPrune)
             OracleRemoveChecked(list, gauge);
             OraclePrune(list);
         });
+}
+
+}  // namespace
+
+namespace {
+
+// (id, group, checked) of each entry, in order.
+std::vector<std::tuple<int, std::uint32_t, bool>> Whole(const ResultEntries& entries)
+{
+    std::vector<std::tuple<int, std::uint32_t, bool>> whole;
+    for (const ResultEntry& entry : entries)
+        whole.emplace_back(entry.path.toInt(), entry.group, entry.checked);
+    return whole;
+}
+
+// Any run of removals and renumberings, each written down, is undone by
+// undoing the edits latest first: every entry back in its place with its
+// number and tick.
+TEST(GroupStepsAgainstOracle, UndoingTheEditsOfAnyStepsGivesTheListBack)
+{
+    std::mt19937 random(4242);
+    for (int round = 0; round < 2000; ++round) {
+        const ResultEntries before = EntriesOf(RandomList(random));
+        ResultEntries entries = before;
+        std::vector<ListEdit> edits;
+        for (int steps = static_cast<int>(random() % 4); steps >= 0 && !entries.empty(); --steps) {
+            ListEdit& edit = edits.emplace_back();
+            switch (random() % 3) {
+            case 0: {
+                std::vector<bool> leaving(entries.size());
+                for (std::size_t i = 0; i < leaving.size(); ++i)
+                    leaving[i] = random() % 3 == 0;
+                RemoveMarked(entries, leaving, &edit);
+                break;
+            }
+            case 1:
+                PruneSingletons(entries, &edit);
+                break;
+            default: {
+                // The single steps write their edits as the list model does.
+                const std::size_t row = random() % entries.size();
+                edit.removed.emplace_back(row, entries[row]);
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(row));
+                edit.raises.emplace_back(row, 1);
+                ShiftGroupNumbers(entries, row);
+                break;
+            }
+            }
+        }
+        while (!edits.empty()) {
+            UndoEdit(entries, std::move(edits.back()));
+            edits.pop_back();
+        }
+        ASSERT_EQ(Whole(entries), Whole(before)) << "round " << round;
+    }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -243,6 +245,88 @@ TEST(ResultListModel, HeldBackEntriesAreAnnouncedBeforeAnyOtherChange)
     EXPECT_EQ(model.rowCount(), 4);
     model.Add("f", true, 3);
     EXPECT_EQ(model.rowCount(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// (path, group, checked) of each entry, in order.
+std::vector<std::tuple<std::string, std::uint32_t, bool>> Whole(const ResultListModel& model)
+{
+    std::vector<std::tuple<std::string, std::uint32_t, bool>> whole;
+    for (int row = 0; row < model.Count(); ++row)
+        whole.emplace_back(model.Entry(row).path.toStdString(), model.Entry(row).group, model.Entry(row).checked);
+    return whole;
+}
+
+// Three pairs and a group of three, ordered as a finished scan leaves them:
+// /a 4 4 | /b 3 3 3 | /c 2 2 | /d 1 1.
+void PublishSortedGroups(ResultListModel& model)
+{
+    Publish(model, {{"/d1", false, 10}, {"/d2", true, 10}, {"/c1", false, 20}, {"/c2", true, 20},
+                    {"/b1", false, 30}, {"/b2", true, 30}, {"/b3", true, 30}, {"/a1", false, 40},
+                    {"/a2", true, 40}});
+    model.Sort();
+}
+
+TEST(ResultListModel, RewindingPutsBackEveryRemovalAndRenumberingSinceTheMark)
+{
+    ResultListModel model(true, 0);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    PublishSortedGroups(model);
+    model.SetChecked(3, true);
+    const auto before = Whole(model);
+    const ResultListModel::HistoryMark mark = model.MarkHistory();
+
+    model.RemoveEntry(0);  // /a1: its pair partner becomes an orphan
+    model.DropOrphanOfGroup(4);
+    model.SetChecked(0, true);
+    std::vector<bool> leaving(static_cast<std::size_t>(model.Count()), false);
+    leaving[3] = leaving[4] = true;  // the /c pair
+    model.RemoveMarked(leaving, true);
+    model.PruneSingletons();
+    ASSERT_NE(Whole(model), before);
+
+    ASSERT_TRUE(model.CanRewindTo(mark));
+    model.RewindTo(mark);
+    // The ticks of entries that stayed are theirs now; those that left come
+    // back with the ticks they had.
+    auto expected = before;
+    std::get<2>(expected[2]) = true;
+    EXPECT_EQ(Whole(model), expected);
+    EXPECT_EQ(model.rowCount(), model.Count());
+}
+
+TEST(ResultListModel, OnlyChangesThatKeepPositionsLetAMarkBeRewoundTo)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ResultListModel&)> change;
+        bool rewindable;
+    };
+    const Case cases[] = {
+        {"ticks", [](ResultListModel& m) { m.SetChecked(1, true); }, true},
+        {"ordering an ordered list", [](ResultListModel& m) { m.Sort(); }, true},
+        {"emptying", [](ResultListModel& m) { m.Clear(); }, false},
+        {"adding", [](ResultListModel& m) { m.Add("/e1", false, 50); }, false},
+        {"forgetting", [](ResultListModel& m) { m.ForgetHistory(); }, false},
+    };
+    for (const Case& c : cases) {
+        ResultListModel model(true, 0);
+        PublishSortedGroups(model);
+        const ResultListModel::HistoryMark mark = model.MarkHistory();
+        model.RemoveEntry(2);
+        c.change(model);
+        EXPECT_EQ(model.CanRewindTo(mark), c.rewindable) << c.what;
+    }
+
+    // A list published unordered moves when it is ordered: the history ends.
+    ResultListModel unordered(true, 0);
+    Publish(unordered, {{"/d1", false, 10}, {"/d2", true, 10}, {"/a1", false, 40}, {"/a2", true, 40}});
+    const ResultListModel::HistoryMark mark = unordered.MarkHistory();
+    unordered.Sort();
+    EXPECT_FALSE(unordered.CanRewindTo(mark));
 }
 
 }  // namespace

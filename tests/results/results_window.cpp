@@ -3,9 +3,13 @@
 #include "support/areg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QTest>
+
+#include <algorithm>
+#include <filesystem>
 
 ResultsWindowTest::ResultsWindowTest()
     : identical(window.findChild<QTreeView*>(QStringLiteral("lstResultsC"))),
@@ -93,4 +97,24 @@ std::vector<std::string> ResultsWindowTest::Names(QTreeView* list) const
     for (int row = 0; row < model.Count(); ++row)
         names.push_back(QFileInfo(QFile::decodeName(model.Entry(row).path)).fileName().toStdString());
     return names;
+}
+
+std::vector<std::string> ResultsWindowTest::Trashed() const
+{
+    std::vector<std::string> names;
+    if (!PathExists(TrashFolder() + "/files"))
+        return names;
+    for (const auto& entry : std::filesystem::directory_iterator(TrashFolder() + "/files"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void ResultsWindowTest::Reset(const std::vector<int>& groups, bool confirm)
+{
+    std::filesystem::remove_all(TrashFolder());
+    window.ClearLists();
+    PublishGroups(groups);
+    ShowWindow();
+    Control<QCheckBox>("cbSC")->setChecked(confirm);
 }

@@ -52,6 +52,12 @@ protected:
 
     // The home Trash of this test, never the person's own.
     std::string TrashFolder() const { return trashHome.Path("share/Trash"); }
+    // Names in the home Trash's files folder, sorted.
+    std::vector<std::string> Trashed() const;
+    // A fresh list and an empty Trash for the next case of a table: groups
+    // as PublishGroups takes them, the window shown, confirmation on or off.
+    void Reset(const std::vector<int>& groups, bool confirm);
+    std::string PathAt(int row) const { return window.ModelOf(identical).Entry(row).path.toStdString(); }
 
     BoxResponder boxes;
     FileTree trashHome;

@@ -2,12 +2,14 @@
 #include "tests/results/results_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -301,8 +303,11 @@ TEST_F(ResultsWindowTest, ContextMenuHoldsItsItemsAndShortcuts)
     };
     const Item items[] = {
         {"mnuDeleteFile", "Delete file", "", true},
+        {"mnuUndoDeletion", "Undo last deletion", "Ctrl+Z", true},
         {"mnuSelectCopies", "Select copies of the file", "Shift+A", true},
         {"cmdSelectGroup", "Select all files in the group", "Ctrl+A", true},
+        {"mnuSelectCopiesInEveryGroup", "Select copies in every group...", "Ctrl+Shift+A", true},
+        {"mnuClearChecks", "Clear all check marks", "Ctrl+Shift+N", true},
         {"mnuDeleteCopies", "Delete all copies of the file", "", false},
         {"mnuDeleteGroup", "Delete all files in the group", "Ctrl+G", false},
         {"mnuExecuteFile", "Execute", "Ctrl+E", true},
@@ -552,6 +557,91 @@ TEST_F(ResultsWindowTest, TheSelectedEntryStaysSelectedWhereItNowStands)
     EXPECT_EQ(SelectedRow(identical), 2);
     EXPECT_EQ(Names(identical)[2], "g1-1");
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// ---- Ticks for every group at once ---------------------------------------------------
+
+// Answers the "Select copies" dialog that opens next: clicks the radio
+// button named rule, then presses OK, or Cancel when cancel is set.
+void AnswerSelectCopies(const char* rule, bool cancel = false)
+{
+    QTimer::singleShot(0, [rule, cancel] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select copies"));
+        auto* button = dialog->findChild<QRadioButton*>(QString::fromLatin1(rule));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));  // on its circle
+        QTest::mouseClick(dialog->findChild<QPushButton*>(cancel ? QStringLiteral("cmdCancel") : QStringLiteral("cmdOK")),
+                          Qt::LeftButton);
+    });
+}
+
+TEST_F(ResultsWindowTest, SelectCopiesInEveryGroupTicksByTheRuleAndLeavesTheEmptyFilesAlone)
+{
+    // Two groups whose newest member is not the first; times set by hand.
+    const std::uint64_t times[] = {5, 9, 7, 3, 8};
+    const bool sameGroup[] = {false, true, true, false, true};
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = tree.Write("f" + std::to_string(i), "same");
+        FileIdentity identity = IdentityOfFile(path);
+        identity.Modified = times[i];
+        window.AddResultEntry(identical, QByteArray::fromStdString(path), sameGroup[i], 4, identity);
+    }
+    window.ScanFinished();  // f3 f4 | f0 f1 f2
+    PublishEmptyFiles(2);
+    ShowWindow();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Check(identical, {0});
+    Check(empty, {1});
+
+    AnswerSelectCopies("rbKeepNewest", true);
+    identical->setFocus();
+    QTest::keyClick(identical, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Checks(identical), (std::vector<bool>{true, false, false, false, false})) << "Cancel changes nothing";
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    identical->setFocus();
+    AnswerSelectCopies("rbKeepNewest");
+    QTest::keyClick(identical, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Names(identical), (std::vector<std::string>{"f3", "f4", "f0", "f1", "f2"}));
+    EXPECT_EQ(Checks(identical), (std::vector<bool>{true, false, true, false, true}));
+    EXPECT_EQ(Checks(empty), (std::vector<bool>{false, true}));
+}
+
+TEST_F(ResultsWindowTest, SelectCopiesInEveryGroupServesAListOfIdenticalFilesWithEntries)
+{
+    QAction* selectEverywhere = Control<QAction>("mnuSelectCopiesInEveryGroup");
+    EXPECT_FALSE(selectEverywhere->isEnabled()) << "nothing listed yet";
+    PublishGroups({2});
+    PublishEmptyFiles(1);
+    ShowWindow();
+    EXPECT_TRUE(selectEverywhere->isEnabled());
+    Control<QTabWidget>("pcResults")->setCurrentIndex(1);
+    EXPECT_FALSE(selectEverywhere->isEnabled()) << "the empty-files list has no copies";
+    Control<QTabWidget>("pcResults")->setCurrentIndex(0);
+    window.ClearLists();
+    EXPECT_FALSE(selectEverywhere->isEnabled());
+}
+
+TEST_F(ResultsWindowTest, ClearAllCheckMarksUnticksTheCurrentListOnly)
+{
+    PublishGroups({2, 3});
+    PublishEmptyFiles(2);
+    ShowWindow();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Check(identical, {0, 2, 4});
+    Check(empty, {0, 1});
+    identical->setFocus();
+    QTest::keyClick(identical, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Checks(identical), std::vector<bool>(5, false));
+    EXPECT_EQ(Checks(empty), (std::vector<bool>{true, true}));
+
+    Control<QTabWidget>("pcResults")->setCurrentIndex(1);
+    Control<QAction>("mnuClearChecks")->trigger();
+    EXPECT_EQ(Checks(empty), (std::vector<bool>{false, false}));
 }
 
 }  // namespace
