@@ -35,9 +35,9 @@ struct PublishedEntry {
 };
 class QTreeView;
 class TfrmDeletion;
-class TrashSession;
 class TfrmHelp;
 class TfrmQuickIntro;
+class TrashSession;
 
 namespace Ui {
 class TfrmResults;

@@ -18,7 +18,6 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,15 +27,6 @@ struct Timings {
     double selectCopies = 1e300;
     double clear = 1e300;
 };
-
-template <typename Step>
-double Timed(Step step)
-{
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    QCoreApplication::processEvents();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 void Publish(TfrmResults& window, int length)
 {

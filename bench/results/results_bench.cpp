@@ -18,7 +18,6 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,16 +30,6 @@ struct Timings {
     double removeChecked = 1e300;
     double Total() const { return add + sort + prune + removeChecked; }
 };
-
-// Runs step, lets the views catch up, and returns the milliseconds taken.
-template <typename Step>
-double Timed(Step step)
-{
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    QCoreApplication::processEvents();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Groups of one, one and two members in turn, sizes rising with the group
 // as the engine publishes them; each entry crosses to the window's thread.

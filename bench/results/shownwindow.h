@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <chrono>
+
 struct ShownResultsWindow {
     ShownResultsWindow()
     {
@@ -26,3 +28,13 @@ struct ShownResultsWindow {
     TfrmHelp help{deletion, quickIntro};
     TfrmResults window{deletion, help, quickIntro};
 };
+
+// Runs step, lets the views catch up, and returns the milliseconds taken.
+template <typename Step>
+double Timed(Step step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
