@@ -255,7 +255,11 @@ void RemoveRecord(const TrashFolder& trash, const std::string& name)
 std::string TrashName(const std::string& original, int attempt)
 {
     constexpr std::size_t room = NAME_MAX - sizeof(".trashinfo") - 17;
-    std::string name = original.substr(0, room);
+    std::size_t cut = std::min(room, original.size());
+    // Never in the middle of a character: a UTF-8 name stays readable.
+    while (cut < original.size() && cut > 0 && (static_cast<unsigned char>(original[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string name = original.substr(0, cut);
     if (attempt > 9) {
         static std::mt19937_64 random{std::random_device{}()};
         char suffix[20];

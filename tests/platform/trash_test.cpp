@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QString>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -107,6 +109,25 @@ TEST_F(TrashTest, FilesOfOneNameAllKeepTheirPlaceAndRecord)
             << name;
     }
     EXPECT_EQ(contents.size(), static_cast<std::size_t>(copies));
+}
+
+// A name too long for the Trash's own names is shortened between
+// characters, so a file manager still shows it as text.
+TEST_F(TrashTest, ALongNameIsShortenedBetweenCharacters)
+{
+    std::string name;
+    while (name.size() + 2 <= NAME_MAX)
+        name += "\xc3\xa9";  // é
+    const std::string path = tree.Write(name, "accented");
+    ASSERT_EQ(platform::MoveToTrash(path, ExpectedAt(path)), TrashOutcome::Moved);
+    std::vector<std::string> trashed;
+    for (const auto& entry : std::filesystem::directory_iterator(TrashFolder() + "/files"))
+        trashed.push_back(entry.path().filename().string());
+    ASSERT_EQ(trashed.size(), 1u);
+    EXPECT_LT(trashed[0].size(), name.size());
+    EXPECT_EQ(name.rfind(trashed[0], 0), 0u) << "a beginning of the name";
+    EXPECT_EQ(QString::fromUtf8(trashed[0]).toUtf8().toStdString(), trashed[0]) << "whole characters only";
+    EXPECT_TRUE(PathExists(TrashFolder() + "/info/" + trashed[0] + ".trashinfo"));
 }
 
 TEST_F(TrashTest, AFileThatIsNoLongerTheExpectedOneStays)
