@@ -148,6 +148,47 @@ Folder Folder::OpenBelow(const std::string& relative) const
     return folder == -1 ? Folder() : Folder(folder, volumeId, 0);
 }
 
+Folder Folder::IfSame(int descriptor, ULONGLONG volume, ULONGLONG file)
+{
+    struct stat st;
+    if (::fstat(descriptor, &st) != 0 || st.st_dev != volume || st.st_ino != file) {
+        ::close(descriptor);
+        SetLastError(ERROR_FILE_INVALID);
+        return Folder();
+    }
+    return Folder(descriptor, volume, file);
+}
+
+Folder Folder::OpenParent(ULONGLONG volume, ULONGLONG file) const
+{
+    const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (parent == -1) {
+        SetLastErrorFromErrno(errno);
+        return Folder();
+    }
+    return IfSame(parent, volume, file);
+}
+
+Folder Folder::OpenBelow(const std::string& relative, ULONGLONG volume, ULONGLONG file) const
+{
+    const int folder = OpenWithoutLinks(fd, relative, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    return folder == -1 ? Folder() : IfSame(folder, volume, file);
+}
+
+bool Folder::IsAt(const std::string& path) const
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        SetLastErrorFromErrno(errno, path.c_str());
+        return false;
+    }
+    if (st.st_dev != volumeId || st.st_ino != fileId) {
+        SetLastError(ERROR_FILE_INVALID);
+        return false;
+    }
+    return true;
+}
+
 HANDLE Folder::OpenFileBelow(const std::string& relative, BY_HANDLE_FILE_INFORMATION* information) const
 {
     // O_NONBLOCK: a FIFO put in the file's place must not block the open.
@@ -191,6 +232,24 @@ FolderEntries::~FolderEntries()
 {
     if (stream != nullptr)
         ::closedir(stream);
+}
+
+void FolderEntries::SetAside()
+{
+    if (stream == nullptr)
+        return;
+    position = ::telldir(stream);
+    ::closedir(stream);
+    stream = nullptr;
+}
+
+bool FolderEntries::Resume(const Folder& folder)
+{
+    stream = folder.OpenStream();
+    if (stream == nullptr)
+        return false;
+    ::seekdir(stream, position);
+    return true;
 }
 
 bool FolderEntries::Next(WIN32_FIND_DATAA& entry)

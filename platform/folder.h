@@ -38,6 +38,21 @@ public:
     // here. Not open (last error set) on failure.
     Folder OpenBelow(const std::string& relative) const;
 
+    // Opens this folder's parent (its "..", which is never a link) when it
+    // is still the folder with this device and file number: a walk that
+    // closed a folder far above finds it again from below. Not open
+    // otherwise (last error set; ERROR_FILE_INVALID for another folder).
+    Folder OpenParent(ULONGLONG volume, ULONGLONG file) const;
+    // Opens the folder at relative below this one, through no symbolic
+    // link, when it is the folder with this device and file number. Not
+    // open otherwise (last error set; ERROR_FILE_INVALID for another one).
+    Folder OpenBelow(const std::string& relative, ULONGLONG volume, ULONGLONG file) const;
+
+    // Whether path leads to this folder now, links within it followed as
+    // Open follows them. False with the last error set: the system's reason
+    // when it leads nowhere, ERROR_FILE_INVALID when it leads elsewhere.
+    bool IsAt(const std::string& path) const;
+
     bool IsOpen() const { return fd >= 0; }
     int Descriptor() const { return fd; }
     // A directory stream with a descriptor of its own, so the folder stays
@@ -57,6 +72,9 @@ public:
 
 private:
     Folder(int descriptor, ULONGLONG volume, ULONGLONG file) : fd(descriptor), volumeId(volume), fileId(file) {}
+    // The folder open on descriptor when it has this device and file number;
+    // otherwise descriptor is closed.
+    static Folder IfSame(int descriptor, ULONGLONG volume, ULONGLONG file);
 
     int fd = -1;
     ULONGLONG volumeId = 0;
@@ -79,8 +97,16 @@ public:
     // fails (another last error).
     bool Next(WIN32_FIND_DATAA& entry);
 
+    // Closes the stream and keeps where reading stands, so that a walk far
+    // below holds no descriptor for this folder; Resume goes on from there.
+    void SetAside();
+    // Reads on where SetAside left off, from folder, the same folder opened
+    // again. False when it cannot be read (last error set).
+    bool Resume(const Folder& folder);
+
 private:
     DIR* stream = nullptr;
+    long position = 0;  // where reading stands while set aside
     std::string path;
     std::string entryPath;  // path and the entry's name
     Viewpoint viewpoint;

@@ -38,6 +38,7 @@ public:
           host(host),
           n(static_cast<std::uint32_t>(index.size())),
           windowBudget(WindowBudget(index)),
+          rootLooks(roots.Count(), 0),
           readAhead(roots)
     {
     }
@@ -146,13 +147,30 @@ private:
         return true;
     }
 
-    bool Publish(ResultList target, std::uint32_t position, bool sameGroup)
+    void Publish(ResultList target, std::uint32_t position, const FileRecord& record, bool sameGroup)
     {
-        FileRecord record;
-        if (!RecordAt(position, record))
-            return false;
         PublishEntry(host, target, record.Path, sameGroup, index[position].Size, record.Identity);
         index[position].Done = 1;
+    }
+
+    // Whether the record's root still is, by its path, the folder walked:
+    // files were read through the folder held open, and are listed by its
+    // path. Each root is looked at once per publication (a group, or a run
+    // of empty files); the host hears of the first that is not.
+    bool RootStillWalked(const FileRecord& record)
+    {
+        if (record.Root >= rootLooks.size()) {
+            host.Skipped(Skip::ChangedRoot, record.Path, "not below a scanned folder");
+            return false;
+        }
+        if (rootLooks[record.Root] == publication)
+            return true;
+        std::string reason;
+        if (!roots.StillWalked(record.Root, reason)) {
+            host.Skipped(Skip::ChangedRoot, roots.Name(record.Root), reason);
+            return false;
+        }
+        rootLooks[record.Root] = publication;
         return true;
     }
 
@@ -167,10 +185,13 @@ private:
     {
         if (!FetchRecordsFrom(start))
             return StepResult::Failed;
+        ++publication;
+        FileRecord record;
         for (std::uint32_t p = start; p < end; ++p) {
             WaitWhilePaused();
-            if (!Publish(ResultList::Empty, p, false))
+            if (!RecordAt(p, record) || !RootStillWalked(record))
                 return StepResult::Failed;
+            Publish(ResultList::Empty, p, record, false);
         }
         return StepResult::Completed;
     }
@@ -205,12 +226,22 @@ private:
         return StepResult::Completed;
     }
 
+    // Publishes the whole group, or nothing of it when a root of its files
+    // has moved.
     bool PublishGroup(std::uint32_t start, const std::vector<std::uint32_t>& group)
     {
+        std::vector<FileRecord> records(group.size());
         for (std::size_t i = 0; i < group.size(); ++i) {
-            if (!Publish(ResultList::Identical, start + group[i], i > 0))
+            if (!RecordAt(start + group[i], records[i]))
                 return false;
         }
+        ++publication;
+        for (const FileRecord& record : records) {
+            if (!RootStillWalked(record))
+                return false;
+        }
+        for (std::size_t i = 0; i < group.size(); ++i)
+            Publish(ResultList::Identical, start + group[i], records[i], i > 0);
         return true;
     }
 
@@ -222,6 +253,8 @@ private:
     const std::uint32_t n;
     const std::uint64_t windowBudget;
     std::uint32_t runStart = 0;
+    std::uint64_t publication = 0;  // counts the groups and runs of empty files published
+    std::vector<std::uint64_t> rootLooks;  // by root: the publication it was last looked at for
     RecordWindow window;
     ReadAhead readAhead;
     std::uint32_t readAheadNext = 0;  // the first position not yet given to it

@@ -16,7 +16,11 @@
 // index: a position counts when it ends its run, or when its file is a
 // reference that could be opened and does not already belong to a group.
 // Files are opened below roots, the folders the walk listed them under; the
-// ones passed over go to the host's Skipped. While the files are not in the
-// page cache, those of the coming runs are read ahead (scan/readahead.h).
+// ones passed over go to the host's Skipped. Files are read through the open
+// roots but listed by the roots' paths, so a group is published only while
+// each root of its files still is, by its path, the folder walked; otherwise
+// the host hears of the root (Skip::ChangedRoot) and the step fails with
+// nothing of the group published. While the files are not in the page
+// cache, those of the coming runs are read ahead (scan/readahead.h).
 StepResult CompareContents(const ScanSettings& settings, AFile& list, SizeIndex& index, const ScanRoots& roots,
                            ScanHost& host);

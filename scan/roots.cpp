@@ -1,5 +1,7 @@
 #include "scan/roots.h"
 
+#include "platform/lasterror.h"
+
 std::uint32_t ScanRoots::Add(std::string prefix, platform::Folder folder)
 {
     roots.push_back(Root{std::move(prefix), std::move(folder)});
@@ -19,4 +21,19 @@ std::string ScanRoots::RelativePath(const FileRecord& record) const
     if (record.Path.size() <= prefix.size() || record.Path.compare(0, prefix.size(), prefix) != 0)
         return {};
     return record.Path.substr(prefix.size());
+}
+
+std::string ScanRoots::Name(std::uint32_t root) const
+{
+    const std::string& prefix = roots[root].Prefix;
+    return prefix.size() > 1 ? prefix.substr(0, prefix.size() - 1) : prefix;
+}
+
+bool ScanRoots::StillWalked(std::uint32_t root, std::string& reason) const
+{
+    if (roots[root].Folder.IsAt(roots[root].Prefix))
+        return true;
+    reason = GetLastError() == ERROR_FILE_INVALID ? std::string("another folder stands at its path now")
+                                                  : platform::LastErrorReason();
+    return false;
 }

@@ -18,6 +18,14 @@ public:
     std::uint32_t Add(std::string prefix, platform::Folder folder);
 
     const platform::Folder& Folder(std::uint32_t root) const { return roots[root].Folder; }
+    std::uint32_t Count() const { return static_cast<std::uint32_t>(roots.size()); }
+    // The root's path as a person names it: without the "/" that paths
+    // below it add, but "/" itself.
+    std::string Name(std::uint32_t root) const;
+    // Whether the root's path still leads to the folder walked, which it no
+    // longer does when the root or a folder above it was renamed or
+    // replaced; reason says why not.
+    bool StillWalked(std::uint32_t root, std::string& reason) const;
     // The open root of a record, or null when the record names none.
     const platform::Folder* FolderOf(const FileRecord& record) const;
     // The record's path below its root; empty when it does not lie there.

@@ -20,6 +20,9 @@ enum class Skip {
     UnreadableFolder,
     UnreadableFile,
     ChangedFile,  // no longer the file listed, or changed while it was read
+    // A root whose path no longer leads to the folder walked: nothing under
+    // it is published, and the scan ends stopped.
+    ChangedRoot,
 };
 
 // One result entry on its way to a list.
@@ -45,7 +48,7 @@ public:
     // Exactly one of these ends every scan.
     virtual void ScanFinished() = 0;
     virtual void ScanStopped() = 0;
-    // A folder or file the scan passes over; reason says why. Nothing by
-    // default: the failure log has the details.
+    // A folder or file the scan passes over, or the root that ends it;
+    // reason says why. Nothing by default: the failure log has the details.
     virtual void Skipped(Skip /*what*/, std::string_view /*path*/, std::string_view /*reason*/) {}
 };

@@ -12,13 +12,15 @@
 #include "support/boxes.h"
 
 #include <array>
+#include <sys/resource.h>
 
 namespace {
 
 // Creates the scan's new temporary file, names it in TempFileName and gives
 // it to list, which uses that one handle for the whole scan; the previous
-// scan's file goes first.
-bool CreateTempFile(AFile& list)
+// scan's file goes first. identity receives the file's, which the walk is
+// never to list, wherever the temporary folder lies.
+bool CreateTempFile(AFile& list, FileIdentity& identity)
 {
     DeleteScanTempFile();
     std::string name;
@@ -26,8 +28,23 @@ bool CreateTempFile(AFile& list)
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     TempFileName.Set(name);
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(handle, &information))
+        identity = IdentityOf(information);
     list.Attach(handle);
     return true;
+}
+
+// The walk holds few folders open however deep it goes, but a comparison
+// keeps many files open at once: the soft limit on open files is raised as
+// far as the hard one allows.
+void RaiseOpenFileLimit()
+{
+    rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 std::string WindowsFolder()
@@ -62,6 +79,7 @@ void ScanThread::Join()
 
 void ScanThread::Execute()
 {
+    RaiseOpenFileLimit();
     ScanRunning = true;
     ScanStep = StepIdle;
     ScanPercent = 0;
@@ -96,7 +114,8 @@ StepResult ScanThread::WalkRoots(AFile& list, ScanRoots& openRoots)
 ScanThread::Ending ScanThread::Scan()
 {
     AFile list;
-    if (!CreateTempFile(list)) {
+    FileIdentity listIdentity;
+    if (!CreateTempFile(list, listIdentity)) {
         ErrorBox("Temp file wasn't created. The process will be terminated.", "Samefold");
         return Ending::Stopped;
     }
@@ -113,6 +132,7 @@ ScanThread::Ending ScanThread::Scan()
     StepText.Set("1 Step of 4: Loading file system...");
     ScanStep = StepLoading;
     Settings = host.ReadSettings();
+    Settings.IgnoredFiles.emplace_back(listIdentity.Device, listIdentity.FileId);
     // The roots stay open until the last comparison: every file is opened
     // again below the one it was found under.
     ScanRoots openRoots;

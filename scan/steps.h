@@ -4,5 +4,5 @@
 enum class StepResult {
     Completed,
     Stopped,  // a stop request was seen
-    Failed,  // the file list could not be read; the user was told
+    Failed,  // the file list could not be read, or a root moved; the user was told
 };

@@ -25,6 +25,11 @@ bool IsSystemFolder(const std::string& fullPath)
     return false;
 }
 
+// How many folders on its way down the walk holds open at most, two
+// descriptors each: enough for nearly every tree to need no reopening, few
+// beside the soft open-file limit.
+constexpr std::size_t openLevels = 64;
+
 std::uint64_t SizeOf(const WIN32_FIND_DATAA& entry)
 {
     return static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;
@@ -63,7 +68,8 @@ StepResult FolderWalk::WalkRoot(const std::string& root)
     std::string prefix = root.back() == '/' ? root : root + '/';
     const std::uint32_t number = roots.Add(prefix, std::move(folder));
     WalkAhead ahead(roots.Folder(number), prefix);
-    const StepResult walked = WalkFolder(roots.Folder(number), prefix, number, ahead);
+    const StepResult walked = WalkTree(number, prefix, ahead);
+    levels.clear();
     // Whatever ended the walk, the records taken so far are in the list.
     if (walked != StepResult::Failed && !list.Flush()) {
         ReportUnwritableList();
@@ -85,9 +91,18 @@ bool FolderWalk::IsExcludedFolder(const std::string& fullPath) const
     return settings.ExcludeSystem && IsSystemFolder(fullPath);
 }
 
+bool FolderWalk::IsIgnored(const WIN32_FIND_DATAA& entry) const
+{
+    for (const FileNumber& ignored : settings.IgnoredFiles) {
+        if (ignored.second == entry.ullFileId && ignored.first == entry.ullVolumeId)
+            return true;
+    }
+    return false;
+}
+
 bool FolderWalk::AcceptsFile(const WIN32_FIND_DATAA& entry, std::uint64_t size)
 {
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM)
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) || IsIgnored(entry))
         return false;
     if (settings.ExcludeTemp && (entry.dwFileAttributes & FILE_ATTRIBUTE_TEMPORARY))
         return false;
@@ -109,22 +124,93 @@ bool FolderWalk::AddRecord(const std::string& fullPath, const WIN32_FIND_DATAA& 
     return true;
 }
 
-StepResult FolderWalk::WalkFolder(const platform::Folder& folder, const std::string& path, std::uint32_t root,
-                                  WalkAhead& ahead)
+const platform::Folder& FolderWalk::FolderAt(std::size_t level) const
 {
-    platform::FolderEntries entries(folder, path);
-    if (!entries.IsOpen()) {
-        SkipFolder(path);
-        return StepResult::Completed;
+    return level == 0 ? roots.Folder(walkedRoot) : levels[level].Folder;
+}
+
+bool FolderWalk::Enter(platform::Folder folder, std::string path, FileNumber identity, WalkAhead& ahead)
+{
+    levels.push_back(Level{std::move(folder), nullptr, std::move(path), identity});
+    Level& level = levels.back();
+    level.Entries = std::make_unique<platform::FolderEntries>(FolderAt(levels.size() - 1), level.Path);
+    if (!level.Entries->IsOpen()) {
+        SkipFolder(level.Path);
+        levels.pop_back();
+        return false;
     }
-    ahead.Entered(path);
+    ahead.Entered(level.Path);
+    if (levels.size() - firstOpen > openLevels) {
+        Level& farthest = levels[firstOpen++];
+        farthest.Entries->SetAside();
+        farthest.Folder = platform::Folder();
+    }
+    return true;
+}
+
+bool FolderWalk::Resume(std::size_t level)
+{
+    Level& resumed = levels[level];
+    if (level > 0) {
+        const platform::Folder& below = levels[level + 1].Folder;
+        if (below.IsOpen())
+            resumed.Folder = below.OpenParent(resumed.Identity.first, resumed.Identity.second);
+        // The folder below may have moved elsewhere since the walk came
+        // down: then the way from the root is taken.
+        if (!resumed.Folder.IsOpen()) {
+            const std::string& prefix = levels.front().Path;
+            resumed.Folder = roots.Folder(walkedRoot).OpenBelow(
+                resumed.Path.substr(prefix.size(), resumed.Path.size() - prefix.size() - 1), resumed.Identity.first,
+                resumed.Identity.second);
+        }
+        if (!resumed.Folder.IsOpen())
+            return false;
+    }
+    return resumed.Entries->Resume(FolderAt(level));
+}
+
+void FolderWalk::Leave()
+{
+    for (;;) {
+        const std::size_t left = levels.size() - 1;
+        if (left == 0 || left - 1 >= firstOpen) {
+            levels.pop_back();
+            return;
+        }
+        // The folder above was set aside: it is opened again while the one
+        // left, the way back to it, is still open.
+        const std::size_t above = left - 1;
+        const bool resumed = Resume(above);
+        levels.pop_back();
+        firstOpen = above;
+        if (resumed)
+            return;
+        // What is left of it cannot be read: the walk goes on above it.
+        SkipFolder(levels[above].Path);
+    }
+}
+
+StepResult FolderWalk::WalkTree(std::uint32_t root, const std::string& prefix, WalkAhead& ahead)
+{
+    walkedRoot = root;
+    levels.clear();
+    firstOpen = 0;
+    const platform::Folder& rootFolder = roots.Folder(root);
+    if (!Enter(platform::Folder(), prefix, FileNumber(rootFolder.VolumeId(), rootFolder.FileId()), ahead))
+        return StepResult::Completed;
     WIN32_FIND_DATAA entry;
-    while (entries.Next(entry)) {
+    while (!levels.empty()) {
+        if (!levels.back().Entries->Next(entry)) {
+            if (GetLastError() != ERROR_NO_MORE_FILES)
+                SkipFolder(levels.back().Path);
+            Leave();
+            continue;
+        }
         // Looked for at every entry: a walk that accepts no file still stops.
         WaitWhilePaused();
         if (StopRequested)
             return StepResult::Stopped;
-        const std::string fullPath = path + entry.cFileName;
+        const std::string fullPath = levels.back().Path + entry.cFileName;
         // Longer paths can be neither listed nor opened.
         const DWORD attributes = entry.dwFileAttributes;
         if (fullPath.size() > MaxRecordPath) {
@@ -135,20 +221,16 @@ StepResult FolderWalk::WalkFolder(const platform::Folder& folder, const std::str
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_SYSTEM)) {
             if (IsExcludedFolder(fullPath) || !enteredFolders.emplace(entry.ullVolumeId, entry.ullFileId).second)
                 continue;
-            const platform::Folder child = folder.OpenChild(entry, fullPath);
+            platform::Folder child = FolderAt(levels.size() - 1).OpenChild(entry, fullPath);
             if (!child.IsOpen()) {
                 SkipFolder(fullPath);
                 continue;
             }
-            const StepResult walked = WalkFolder(child, fullPath + '/', root, ahead);
-            if (walked != StepResult::Completed)
-                return walked;
+            Enter(std::move(child), fullPath + '/', FileNumber(entry.ullVolumeId, entry.ullFileId), ahead);
             continue;
         }
         if (AcceptsFile(entry, SizeOf(entry)) && !AddRecord(fullPath, entry, root))
             return StepResult::Failed;
     }
-    if (GetLastError() != ERROR_NO_MORE_FILES)
-        SkipFolder(path);
     return StepResult::Completed;
 }

@@ -1,6 +1,9 @@
 #include "wizard/scanbridge.h"
 
+#include "support/boxes.h"
 #include "wizard/scanframe.h"
+
+#include <string>
 
 namespace {
 
@@ -66,6 +69,15 @@ void DesktopScanHost::ScanStopped()
         handOverTimer.stop();
         page.ScanStopped();
     });
+}
+
+void DesktopScanHost::Skipped(Skip what, std::string_view path, std::string_view reason)
+{
+    if (what != Skip::ChangedRoot)
+        return;
+    const std::string text = "The scan was stopped: the folder " + std::string(path)
+        + " is no longer the folder that was scanned (" + std::string(reason) + ").";
+    RunOnInterfaceThread([&text] { ErrorBox(text.c_str(), "Samefold"); });
 }
 
 void DesktopScanHost::HandOver()

@@ -35,6 +35,9 @@ public:
     void StepBarrier() override;
     void ScanFinished() override;
     void ScanStopped() override;
+    // A root that moved while it was scanned is named in a message box; what
+    // the scan passes over is in the failure log.
+    void Skipped(Skip what, std::string_view path, std::string_view reason) override;
 
 private:
     // Runs call on the interface thread; the worker waits until it has run.

@@ -34,4 +34,6 @@ void RecordingHost::ScanStopped()
 void RecordingHost::Skipped(Skip what, std::string_view path, std::string_view reason)
 {
     Skips.push_back(SkippedItem{what, std::string(path), std::string(reason)});
+    if (OnSkip)
+        OnSkip(Skips.back());
 }

@@ -41,4 +41,5 @@ public:
     std::function<void()> OnReadSettings;
     std::function<void(int barrier)> OnBarrier;  // 1 after the walk, 2 after the index, 3 after the comparison
     std::function<void(const Published&)> OnEntry;
+    std::function<void(const SkippedItem&)> OnSkip;
 };

@@ -2,6 +2,7 @@
 #include "tests/scan/whole_scan.h"
 
 #include <chrono>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -124,6 +125,52 @@ TEST_F(ScanThreadTest, NoTemporaryFileMeansNoScan)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, "Samefold");
     EXPECT_EQ(shown[0].text, "Temp file wasn't created. The process will be terminated.");
+}
+
+// The scan never lists its own temporary file, even when the temporary
+// folder lies in a scanned one (the file is empty while the walk meets it),
+// nor a file the settings ignore, under any of its names.
+TEST_F(ScanThreadTest, TheScansOwnFilesAreNeverListed)
+{
+    const std::string root = tree.Path("root");
+    tree.MakeFolder("root/tmp");
+    const std::string again = tree.Path("root/sub/b1-again");
+    const FileIdentity b1 = IdentityOfFile(tree.Path("root/b1"));
+    const std::set<std::string> pairs = {root + "/a1", root + "/sub/a2", root + "/b1", root + "/b2"};
+    struct Case {
+        const char* name;
+        bool processEmpty;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ignored;
+        bool secondName;  // b1 has another name too
+        std::set<std::string> identical;
+        std::set<std::string> empty;
+    };
+    const Case cases[] = {
+        {"the temporary file in the scanned folder, empty files apart", true, {}, false, pairs, {root + "/empty"}},
+        {"the temporary file in the scanned folder, empty files compared", false, {}, false, pairs, {}},
+        {"a file ignored, with another name", true, {{b1.Device, b1.FileId}}, true, {root + "/a1", root + "/sub/a2"},
+         {root + "/empty"}},
+    };
+    const ScopedEnv inside("TMPDIR", tree.Path("root/tmp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = RecordingHost{};
+        host.Settings.ProcessEmpty = c.processEmpty;
+        host.Settings.IgnoredFiles = c.ignored;
+        if (c.secondName) {
+            ASSERT_EQ(::link(tree.Path("root/b1").c_str(), again.c_str()), 0);
+        }
+        Scan();
+        ::unlink(again.c_str());
+        ASSERT_EQ(TempFileName.Get().rfind(tree.Path("root/tmp/"), 0), 0u);
+        std::set<std::string> identical, empty;
+        for (const Published& entry : host.Entries)
+            (entry.List == ResultList::Identical ? identical : empty).insert(entry.Path);
+        EXPECT_EQ(host.Finished, 1);
+        EXPECT_EQ(identical, c.identical);
+        EXPECT_EQ(empty, c.empty);
+        EXPECT_TRUE(host.Skips.empty()) << host.Skips.front().Path;
+    }
 }
 
 // A list that cannot be read back, while the index is built or during the

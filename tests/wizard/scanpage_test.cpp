@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <set>
@@ -351,6 +352,33 @@ TEST_F(ScanPageTest, PauseHoldsTheScanAndResumeLetsItGoOn)
     EXPECT_TRUE(OnPage<QWidget>("cmdStopScan")->isEnabled());
     ASSERT_TRUE(WaitForScanEnd());
     EXPECT_EQ(wizard.Step(), 5);
+}
+
+// A folder put in the place of the scanned one while the scan runs lists
+// nothing of either: the person is told which folder and why, and the page
+// goes back to its idle look.
+TEST_F(ScanPageTest, AFolderReplacedWhileItIsScannedStopsTheScanWithABox)
+{
+    WriteManyFiles(3000);
+    const std::string root = tree.Path("many");
+    ToScanningStep({root});
+    StartPaused();
+    Click("cmdPauseScan");  // Resume: the worker reads its settings here.
+    while (FilesCounter == 0)
+        QCoreApplication::processEvents();
+    PauseScan();
+    ASSERT_TRUE(page().ScanActive()) << "the scan ended before it could be held";
+    std::filesystem::rename(root, root + "-moved");
+    std::filesystem::create_directory(root);
+    ResumeScan();
+    ASSERT_TRUE(WaitForScanEnd());
+
+    const std::vector<RecordedBox> shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Samefold");
+    EXPECT_EQ(shown[0].text.rfind("The scan was stopped: the folder " + root, 0), 0u) << shown[0].text;
+    ExpectIdleLook();
+    EXPECT_EQ(windows.results.ModelOf(windows.results.lstResultsC()).Count(), 0);
 }
 
 TEST_F(ScanPageTest, StopAnsweredNoGoesOnAndYesReturnsToTheIdleLook)
