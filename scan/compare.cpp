@@ -2,6 +2,7 @@
 
 #include "scan/contentgroups.h"
 #include "scan/filelist.h"
+#include "scan/keyedhash.h"
 #include "scan/publish.h"
 #include "scan/readahead.h"
 #include "scan/recordwindow.h"
@@ -265,5 +266,6 @@ private:
 StepResult CompareContents(const ScanSettings& settings, AFile& list, SizeIndex& index, const ScanRoots& roots,
                            ScanHost& host)
 {
+    NewHashKeys();
     return Comparison(settings, list, index, roots, host).Run();
 }

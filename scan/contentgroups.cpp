@@ -2,6 +2,7 @@
 
 #include "platform/lasterror.h"
 #include "scan/bothcores.h"
+#include "scan/keyedhash.h"
 #include "scan/scanstate.h"
 #include "support/afile.h"
 
@@ -9,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <tuple>
@@ -41,10 +43,14 @@ constexpr std::uint64_t keptBudget = 16u << 20;
 using Members = std::vector<std::uint32_t>;
 using Classes = std::vector<Members>;
 
+std::atomic<CandidateHash> hashForTests{nullptr};
+std::atomic<std::uint64_t> blocksCompared{0};
+
+// The hash of length bytes; seed is 0, or the hash of the blocks before.
 std::uint64_t HashOf(const char* bytes, std::uint64_t length, std::uint64_t seed)
 {
-    const std::uint64_t h = std::hash<std::string_view>{}(std::string_view(bytes, length));
-    return seed ^ (h + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+    const CandidateHash hash = hashForTests.load(std::memory_order_relaxed);
+    return hash != nullptr ? hash(bytes, length, seed) : KeyedHash(bytes, length, seed);
 }
 
 // A hash of the first bytes and of words spread over the rest: heads that
@@ -433,30 +439,44 @@ private:
             return StepResult::Completed;
         }
         if (keptWhole) {
-            for (Members& part : SplitByBytes(partition, [this](std::uint32_t m) { return KeptBytes(m); }, size))
+            for (Members& part : SplitByBytes(partition, [this](std::uint32_t m) { return KeptBytes(m); }, size, 2))
                 result.Groups.push_back(std::move(part));
             return StepResult::Completed;
         }
         if (partition.size() <= maxOpenTogether)
-            return AddClasses(partition);
+            return AddGroups(partition);
         std::vector<std::uint64_t> hashes(count, 0);
         const StepResult hashed = HashWholeFiles(partition, hashes);
         if (hashed != StepResult::Completed)
             return hashed;
         for (const Members& part : PartitionByHash(partition, hashes)) {
-            const StepResult status = part.size() <= maxOpenTogether ? AddClasses(part) : ConfirmInBatches(part);
+            const StepResult status = AddGroups(part);
             if (status != StepResult::Completed)
                 return status;
         }
         return StepResult::Completed;
     }
 
-    StepResult AddClasses(const Members& members)
+    // Adds the groups among members, found by comparing their bytes.
+    StepResult AddGroups(const Members& members)
     {
-        Classes classes;
-        const StepResult status = CompareTogether(members, classes);
-        result.Groups.insert(result.Groups.end(), classes.begin(), classes.end());
-        return status;
+        Classes ordered;
+        // Files read side by side share the block budget.
+        const std::uint64_t block = std::min(size, std::clamp(blockBudget / members.size(), smallestBlock, largestBlock));
+        const StepResult status =
+            members.size() <= maxOpenTogether ? OrderTogether(members, block, ordered) : OrderInRuns(members, ordered);
+        if (status != StepResult::Completed)
+            return status;
+        for (const Members& alike : ordered) {
+            if (alike.size() < 2)
+                continue;
+            Members group;
+            std::copy_if(alike.begin(), alike.end(), std::back_inserter(group),
+                         [this](std::uint32_t m) { return result.States[m] == FileState::Comparable; });
+            if (group.size() >= 2)
+                result.Groups.push_back(std::move(group));
+        }
+        return StepResult::Completed;
     }
 
     StepResult HashWholeFiles(const Members& members, std::vector<std::uint64_t>& hashes)
@@ -482,53 +502,22 @@ private:
         return StepResult::Completed;
     }
 
-    // Members identical to the first one, found a batch at a time; those that
-    // differ from it start over with the first of them as reference.
-    StepResult ConfirmInBatches(Members remaining)
+    // Files are compared in rounds of one block each: the last block first,
+    // so that copies that differ only at their end (an appended record, a
+    // trailer) are told apart before the rest is read, then the others from
+    // the start.
+    std::uint64_t RoundsOf(std::uint64_t block) const { return (size - 1) / block + 1; }
+
+    std::uint64_t OffsetOf(std::uint64_t round, std::uint64_t block) const
     {
-        while (remaining.size() >= 2) {
-            const std::uint32_t reference = remaining.front();
-            Members group{reference};
-            Members unmatched;
-            for (std::size_t start = 1; start < remaining.size(); start += maxOpenTogether - 1) {
-                const std::size_t end = std::min(remaining.size(), start + maxOpenTogether - 1);
-                Members batch{reference};
-                batch.insert(batch.end(), remaining.begin() + static_cast<std::ptrdiff_t>(start),
-                             remaining.begin() + static_cast<std::ptrdiff_t>(end));
-                Classes classes;
-                const StepResult status = CompareTogether(batch, classes);
-                if (status != StepResult::Completed)
-                    return status;
-                // Classes keep member order, so the reference leads its own.
-                const auto ofReference = std::find_if(classes.begin(), classes.end(),
-                                                      [&](const Members& c) { return c.front() == reference; });
-                for (std::size_t i = 1; i < batch.size(); ++i) {
-                    const std::uint32_t m = batch[i];
-                    const bool withReference = ofReference != classes.end()
-                        && std::binary_search(ofReference->begin(), ofReference->end(), m);
-                    if (withReference)
-                        group.push_back(m);
-                    else if (result.States[m] == FileState::Comparable)
-                        unmatched.push_back(m);
-                }
-                if (result.States[reference] != FileState::Comparable) {
-                    unmatched.insert(unmatched.end(), remaining.begin() + static_cast<std::ptrdiff_t>(end),
-                                     remaining.end());
-                    break;
-                }
-            }
-            if (group.size() >= 2)
-                result.Groups.push_back(group);
-            remaining = std::move(unmatched);
-        }
-        return StepResult::Completed;
+        return round == 0 ? (size - 1) / block * block : (round - 1) * block;
     }
 
-    // Reads the members side by side, block by block, splitting them wherever
-    // their bytes differ; classes holds what is left of two or more members.
-    // The last block goes first: copies that differ only at their end (an
-    // appended record, a trailer) are told apart before the rest is read.
-    StepResult CompareTogether(const Members& compared, Classes& classes)
+    // Reads the members side by side, round by round, and orders them by
+    // their bytes so read: classes of alike members, each in member order,
+    // in the order of their bytes. A member that cannot be read, or that
+    // changed, leaves; one that no other is like is read no further.
+    StepResult OrderTogether(const Members& compared, std::uint64_t block, Classes& ordered)
     {
         std::vector<std::unique_ptr<ComparedFile>> files(compared.size());
         Members opened;  // indexes into compared
@@ -541,50 +530,54 @@ private:
             if (result.States[compared[i]] == FileState::Comparable)
                 opened.push_back(i);
         }
-        const std::uint64_t block = std::min(size, std::clamp(blockBudget / compared.size(), smallestBlock, largestBlock));
         const auto buffers = std::make_unique_for_overwrite<char[]>(compared.size() * block);
         auto bytesOf = [&](std::uint32_t i) { return buffers.get() + i * block; };
 
         Classes current;
-        if (opened.size() >= 2)
+        if (!opened.empty())
             current.push_back(opened);
-        // The last block, then the ones before it from the start on; only the
-        // last is read at its offset, the others follow each other.
-        std::vector<std::uint64_t> offsets{(size - 1) / block * block};
-        for (std::uint64_t offset = 0; offset < offsets.front(); offset += block)
-            offsets.push_back(offset);
-        for (std::size_t round = 0; round < offsets.size() && !current.empty(); ++round) {
+        for (std::uint64_t round = 0; round < RoundsOf(block); ++round) {
+            Members reading;
+            for (const Members& alike : current) {
+                if (alike.size() >= 2)
+                    reading.insert(reading.end(), alike.begin(), alike.end());
+            }
+            if (reading.empty())
+                break;
             if (!MayGoOn())
                 return StepResult::Stopped;
-            const std::uint64_t offset = offsets[round];
+            // Only the last block is read at its offset; the others follow
+            // each other.
+            const std::uint64_t offset = OffsetOf(round, block);
             const std::uint64_t length = std::min(block, size - offset);
-            Members reading;
-            for (const Members& group : current)
-                reading.insert(reading.end(), group.begin(), group.end());
             ReadBlocks(compared, reading, files, bytesOf, offset, length, round == 0 && offset != 0);
             Classes next;
-            for (const Members& group : current) {
+            for (Members& alike : current) {
+                if (alike.size() < 2) {
+                    next.push_back(std::move(alike));
+                    continue;
+                }
                 Members alive;
-                for (std::uint32_t i : group) {
+                for (std::uint32_t i : alike) {
                     if (result.States[compared[i]] == FileState::Comparable)
                         alive.push_back(i);
                 }
-                for (Members& part : SplitByBytes(alive, bytesOf, length))
+                for (Members& part : SplitByBytes(std::move(alive), bytesOf, length, 1))
                     next.push_back(std::move(part));
             }
             current = std::move(next);
         }
-        // Every byte compared: only files still whole and unchanged count.
-        for (const Members& group : current) {
+        // Every byte compared: only files still whole and unchanged are alike.
+        for (const Members& alike : current) {
             Members positions;
-            for (std::uint32_t i : group) {
-                if (files[i]->Unchanged(source))
+            for (std::uint32_t i : alike) {
+                if (alike.size() < 2 || files[i]->Unchanged(source))
                     positions.push_back(compared[i]);
                 else
                     result.States[compared[i]] = FileState::NotComparable;
             }
-            if (positions.size() >= 2)
-                classes.push_back(std::move(positions));
+            if (!positions.empty())
+                ordered.push_back(std::move(positions));
         }
         return StepResult::Completed;
     }
@@ -607,35 +600,191 @@ private:
         }
     }
 
-    // The parts of two or more members whose blocks are equal, each in its
-    // original order. Mostly all are equal to the first: that costs one
-    // comparison each.
-    template <typename BytesOf>
-    static Classes SplitByBytes(Members members, BytesOf bytesOf, std::uint64_t length)
+    // Orders members too many to keep open together as OrderTogether does:
+    // runs of maxOpenTogether are ordered side by side, then merged two by
+    // two. Whatever the files hold, that costs O(N log N) comparisons of
+    // blocks, where comparing all with one reference, then the rest with
+    // the next, could cost N squared.
+    StepResult OrderInRuns(const Members& members, Classes& ordered)
     {
-        if (members.size() < 2)
-            return {};
-        const auto equal = [&](std::uint32_t a, std::uint32_t b) {
-            return std::memcmp(bytesOf(a), bytesOf(b), length) == 0;
-        };
-        if (std::all_of(members.begin() + 1, members.end(), [&](std::uint32_t m) { return equal(members[0], m); }))
-            return {members};
-        std::stable_sort(members.begin(), members.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return std::memcmp(bytesOf(a), bytesOf(b), length) < 0;
-        });
-        Classes parts;
-        for (std::size_t start = 0; start < members.size();) {
-            std::size_t end = start + 1;
-            while (end < members.size() && equal(members[start], members[end]))
-                ++end;
-            if (end - start >= 2) {
-                Members part(members.begin() + static_cast<std::ptrdiff_t>(start),
-                             members.begin() + static_cast<std::ptrdiff_t>(end));
-                std::sort(part.begin(), part.end());
-                parts.push_back(std::move(part));
-            }
-            start = end;
+        // One block size for every run, so that all are in one order.
+        const std::uint64_t block = std::min(size, smallestBlock);
+        std::vector<Classes> runs;
+        for (std::size_t start = 0; start < members.size(); start += maxOpenTogether) {
+            const std::size_t end = std::min(members.size(), start + maxOpenTogether);
+            const Members chunk(members.begin() + static_cast<std::ptrdiff_t>(start),
+                                members.begin() + static_cast<std::ptrdiff_t>(end));
+            runs.emplace_back();
+            const StepResult status = OrderTogether(chunk, block, runs.back());
+            if (status != StepResult::Completed)
+                return status;
         }
+        while (runs.size() > 1) {
+            std::vector<Classes> merged((runs.size() + 1) / 2);
+            for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+                const StepResult status = MergeRuns(runs[r], runs[r + 1], block, merged[r / 2]);
+                if (status != StepResult::Completed)
+                    return status;
+            }
+            if (runs.size() % 2 == 1)
+                merged.back() = std::move(runs.back());
+            runs = std::move(merged);
+        }
+        if (!runs.empty())
+            ordered = std::move(runs.front());
+        return StepResult::Completed;
+    }
+
+    // The class at the front of a run being merged, its leader (the first
+    // member that opened as the file listed) open.
+    struct RunFront {
+        explicit RunFront(Classes& run) : Run(run) {}
+
+        Classes& Run;
+        std::size_t At = 0;
+        std::uint32_t Leader = 0;
+        ComparedFile File;
+
+        bool Done() const { return At == Run.size(); }
+    };
+
+    // Merges two runs in the order of their bytes; two classes whose leaders
+    // are alike become one.
+    StepResult MergeRuns(Classes& first, Classes& second, std::uint64_t block, Classes& merged)
+    {
+        RunFront a(first), b(second);
+        StepResult status = OpenLeader(a);
+        if (status == StepResult::Completed)
+            status = OpenLeader(b);
+        const auto buffers = std::make_unique_for_overwrite<char[]>(2 * block);
+        while (status == StepResult::Completed && !a.Done() && !b.Done()) {
+            int order = 0;
+            status = CompareLeaders(a, b, block, buffers.get(), order);
+            if (status != StepResult::Completed)
+                break;
+            const bool lostA = result.States[a.Leader] != FileState::Comparable;
+            const bool lostB = result.States[b.Leader] != FileState::Comparable;
+            if (lostA || lostB) {
+                // The next member of the class leads: it holds the same bytes.
+                if (lostA)
+                    status = OpenLeader(a);
+                if (lostB && status == StepResult::Completed)
+                    status = OpenLeader(b);
+                continue;
+            }
+            if (order == 0) {
+                Members both;
+                std::merge(first[a.At].begin(), first[a.At].end(), second[b.At].begin(), second[b.At].end(),
+                           std::back_inserter(both));
+                merged.push_back(std::move(both));
+            } else {
+                merged.push_back(std::move(order < 0 ? first[a.At] : second[b.At]));
+            }
+            if (order <= 0) {
+                ++a.At;
+                status = OpenLeader(a);
+            }
+            if (order >= 0 && status == StepResult::Completed) {
+                ++b.At;
+                status = OpenLeader(b);
+            }
+        }
+        if (status != StepResult::Completed)
+            return status;
+        for (; !a.Done(); ++a.At)
+            merged.push_back(std::move(first[a.At]));
+        for (; !b.Done(); ++b.At)
+            merged.push_back(std::move(second[b.At]));
+        return StepResult::Completed;
+    }
+
+    // Opens the leader of the class at the front; a class left with no
+    // member that opens is passed over.
+    StepResult OpenLeader(RunFront& front)
+    {
+        front.File.Close();
+        for (; !front.Done(); ++front.At) {
+            for (std::uint32_t m : front.Run[front.At]) {
+                if (OpenMember(m, front.File) == StepResult::Failed)
+                    return StepResult::Failed;
+                if (result.States[m] == FileState::Comparable) {
+                    front.Leader = m;
+                    return StepResult::Completed;
+                }
+            }
+        }
+        return StepResult::Completed;
+    }
+
+    // Compares the leaders of two fronts round by round: order below zero
+    // when a's bytes come first, zero when they are alike and both files
+    // unchanged. A leader that cannot be read, or that changed, is no longer
+    // comparable, and order then tells nothing.
+    StepResult CompareLeaders(RunFront& a, RunFront& b, std::uint64_t block, char* buffers, int& order)
+    {
+        char* const bytesA = buffers;
+        char* const bytesB = buffers + block;
+        for (std::uint64_t round = 0; round < RoundsOf(block); ++round) {
+            if (!MayGoOn())
+                return StepResult::Stopped;
+            const std::uint64_t offset = OffsetOf(round, block);
+            const std::uint64_t length = std::min(block, size - offset);
+            if (!ReadLeader(a, offset, bytesA, length) || !ReadLeader(b, offset, bytesB, length))
+                return StepResult::Completed;
+            blocksCompared.fetch_add(1, std::memory_order_relaxed);
+            order = std::memcmp(bytesA, bytesB, length);
+            if (order != 0)
+                return StepResult::Completed;
+        }
+        for (RunFront* front : {&a, &b}) {
+            if (!front->File.Unchanged(source))
+                result.States[front->Leader] = FileState::NotComparable;
+        }
+        return StepResult::Completed;
+    }
+
+    bool ReadLeader(RunFront& front, std::uint64_t offset, char* bytes, std::uint64_t length)
+    {
+        if (front.File.ReadExactlyAt(offset, bytes, length))
+            return true;
+        result.States[front.Leader] = FileState::NotComparable;
+        return false;
+    }
+
+    // The parts of members whose blocks are alike, in the order of their
+    // bytes, each in member order; parts of fewer than smallest members are
+    // left out. Mostly all are alike: that costs one comparison each.
+    template <typename BytesOf>
+    static Classes SplitByBytes(Members members, BytesOf bytesOf, std::uint64_t length, std::size_t smallest)
+    {
+        std::uint64_t comparisons = 0;
+        const auto order = [&](std::uint32_t a, std::uint32_t b) {
+            ++comparisons;
+            return std::memcmp(bytesOf(a), bytesOf(b), length);
+        };
+        Classes parts;
+        const auto likeFirst = [&](std::uint32_t m) { return order(members[0], m) == 0; };
+        const bool allAlike = members.size() < 2 || std::all_of(members.begin() + 1, members.end(), likeFirst);
+        if (allAlike) {
+            if (members.size() >= smallest)
+                parts.push_back(std::move(members));
+        } else {
+            std::stable_sort(members.begin(), members.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return order(a, b) < 0; });
+            for (std::size_t start = 0; start < members.size();) {
+                std::size_t end = start + 1;
+                while (end < members.size() && order(members[start], members[end]) == 0)
+                    ++end;
+                if (end - start >= smallest) {
+                    Members part(members.begin() + static_cast<std::ptrdiff_t>(start),
+                                 members.begin() + static_cast<std::ptrdiff_t>(end));
+                    std::sort(part.begin(), part.end());
+                    parts.push_back(std::move(part));
+                }
+                start = end;
+            }
+        }
+        blocksCompared.fetch_add(comparisons, std::memory_order_relaxed);
         return parts;
     }
 
@@ -653,4 +802,14 @@ private:
 StepResult GroupRunByContent(std::uint64_t size, std::uint32_t count, RunMembers& members, RunGroups& result)
 {
     return RunGrouper(size, count, members, result).Run();
+}
+
+void SetCandidateHash(CandidateHash hash)
+{
+    hashForTests = hash;
+}
+
+std::uint64_t BlocksCompared()
+{
+    return blocksCompared;
 }

@@ -6,11 +6,15 @@
 // then read together block by block, the last block first, and split
 // wherever their bytes differ. The first pass opens the files of a large run
 // folder by folder and reads on both cores; blocks of large files are read
-// on both cores too. Either way every member of a group has been compared byte for byte with the
-// first member, its reference. Only a partition too large to keep open at
-// once is first split by a hash of its whole content, and then confirmed
-// against its reference in batches. A hash only ever separates files; it
-// never joins them.
+// on both cores too. Either way a group's members have been found alike by
+// comparing their bytes, each with another member. Only a partition too
+// large to keep open at once is first split by a hash of its whole content;
+// a part still too large is ordered by content in runs that are then
+// merged. A hash only ever separates files; it never joins them.
+//
+// File contents are untrusted: the hashes are keyed with a random key
+// (drawn once per process), and no contents, however crafted, cost more
+// than O(N log N) comparisons of blocks, hash or no hash.
 //
 // A file is compared only while it is the file that was listed: it is opened
 // below its root through no link and must have the listed device, file
@@ -62,3 +66,10 @@ public:
 // at a file or block boundary, on a stop request; waits at the same points
 // while the scan is paused.
 StepResult GroupRunByContent(std::uint64_t size, std::uint32_t count, RunMembers& members, RunGroups& result);
+
+// For tests: a hash to use in place of the keyed one (nullptr puts that
+// back), called as hash(bytes, length, seed) where seed chains the blocks of
+// one file; and how many times two blocks have been compared byte for byte.
+using CandidateHash = std::uint64_t (*)(const char* bytes, std::uint64_t length, std::uint64_t seed);
+void SetCandidateHash(CandidateHash hash);
+std::uint64_t BlocksCompared();

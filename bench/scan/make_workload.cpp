@@ -9,6 +9,9 @@
 //   many-tiny  1,000,000 files of 0 to 64 bytes, a tenth of them copies
 //   few-large  20 files of 100 to 250 MB: originals, exact copies, and
 //              copies that differ from their original in the last bytes only
+//   colliding  4,096 files of 16 KiB, no two alike, that share their first
+//              4 KiB and whose std::hash<std::string_view> is one value
+//   ordinary   4,096 files of 16 KiB of random bytes, to time colliding against
 //
 // usage: make_workload WORKLOAD FOLDER [SEED]
 #include <cmath>
@@ -19,6 +22,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -204,12 +208,87 @@ bool FewLarge(const std::string& root, Random& random)
     return true;
 }
 
+// libstdc++'s std::hash<std::string_view> (its _Hash_bytes, seeded with a
+// public constant) takes the bytes eight at a time: hash = (hash ^ mix(word))
+// * mul, where mix is invertible. Whatever came before, a last word can
+// therefore be chosen to bring the hash to any value: files with a random
+// middle and such a last word all get one hash.
+constexpr std::uint64_t hashMul = (std::uint64_t{0xc6a4a793} << 32) + 0x5bd1e995;
+constexpr std::uint64_t hashSeed = 0xc70f6907;
+
+constexpr std::uint64_t ShiftMix(std::uint64_t v)  // its own inverse
+{
+    return v ^ (v >> 47);
+}
+
+// The inverse of an odd number modulo 2^64, by Newton's iteration.
+constexpr std::uint64_t InverseOf(std::uint64_t odd)
+{
+    std::uint64_t x = odd;
+    for (int i = 0; i < 5; ++i)
+        x *= 2 - odd * x;
+    return x;
+}
+
+// Replaces the last eight bytes of bytes (a multiple of eight long) so that
+// its hash is the one every call gives.
+void MakeHashCollide(std::string& bytes)
+{
+    constexpr std::uint64_t target = 0x5eed5eed5eed5eedull;  // any value
+    constexpr std::uint64_t inverse = InverseOf(hashMul);
+    static_assert(hashMul * inverse == 1);
+    const std::size_t words = bytes.size() / 8;
+    std::uint64_t hash = hashSeed ^ (bytes.size() * hashMul);
+    for (std::size_t i = 0; i + 1 < words; ++i) {
+        std::uint64_t word;
+        std::memcpy(&word, &bytes[i * 8], 8);
+        hash = (hash ^ ShiftMix(word * hashMul) * hashMul) * hashMul;
+    }
+    const std::uint64_t last = ShiftMix(((target * inverse) ^ hash) * inverse) * inverse;
+    std::memcpy(&bytes[(words - 1) * 8], &last, 8);
+}
+
+constexpr long sixteenKiBFiles = 4096;
+constexpr std::size_t sixteenKiB = 16384;
+
+// One head for all, so that heads do not tell the files apart either.
+bool Colliding(const std::string& root, Random& random)
+{
+    const Placement place(root, 512, 8);
+    const std::string head = RandomBytes(random, 4096);
+    std::size_t hash = 0;
+    for (long i = 0; i < sixteenKiBFiles; ++i) {
+        std::string bytes = head + RandomBytes(random, sixteenKiB - head.size());
+        MakeHashCollide(bytes);
+        // Checked against the library this was built with.
+        const std::size_t its = std::hash<std::string_view>{}(bytes);
+        if (i > 0 && its != hash) {
+            std::fprintf(stderr, "make_workload: this std::hash is not the one the colliding files are made for\n");
+            return false;
+        }
+        hash = its;
+        if (!WriteWhole(place.PathOf(i), bytes))
+            return false;
+    }
+    return true;
+}
+
+bool Ordinary(const std::string& root, Random& random)
+{
+    const Placement place(root, 512, 8);
+    for (long i = 0; i < sixteenKiBFiles; ++i) {
+        if (!WriteWhole(place.PathOf(i), RandomBytes(random, sixteenKiB)))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_workload mixed|same-size|many-tiny|few-large FOLDER [SEED]\n");
+        std::fprintf(stderr, "usage: make_workload mixed|same-size|many-tiny|few-large|colliding|ordinary FOLDER [SEED]\n");
         return 2;
     }
     const std::string workload = argv[1];
@@ -224,6 +303,10 @@ int main(int argc, char* argv[])
         make = ManyTiny;
     else if (workload == "few-large")
         make = FewLarge;
+    else if (workload == "colliding")
+        make = Colliding;
+    else if (workload == "ordinary")
+        make = Ordinary;
     if (!make) {
         std::fprintf(stderr, "make_workload: unknown workload %s\n", workload.c_str());
         return 2;
