@@ -4,6 +4,8 @@
 #include "cli/progressline.h"
 #include "cli/resultcollector.h"
 #include "cli/resultfile.h"
+#include "platform/endings.h"
+#include "platform/tempfiles.h"
 #include "scan/scanstate.h"
 #include "scan/scanthread.h"
 #include "support/csv.h"
@@ -15,29 +17,50 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <numeric>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// The first signal that asked the run to end; 0 while none has.
 std::atomic<int> stopSignal{0};
 
-// Hang-up, Ctrl-C and termination end the scan the way Stop does, so its
-// temporary file goes too.
+// Records the signal and ends the scan the way Stop does; the rest of the
+// ending (the temporary file, a partial output) is done outside the
+// handler, which may do no more.
 void RequestStop(int signal)
 {
-    stopSignal = signal;
+    int none = 0;
+    stopSignal.compare_exchange_strong(none, signal);
     StopRequested = true;
 }
 
-void HandleStopSignals()
+// The files the scan must never list: where the results go, and standard
+// error when it goes to a file.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> OwnFiles(const ResultFile& out)
 {
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGHUP, SIGINT, SIGTERM})
-        ::sigaction(signal, &action, nullptr);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> own = out.OwnFiles();
+    struct stat st;
+    if (::fstat(STDERR_FILENO, &st) == 0 && S_ISREG(st.st_mode))
+        own.emplace_back(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
+    return own;
+}
+
+// Names a temporary folder that cannot take the scan's file, with the
+// system's reason, which the scan's own message does not give; told before
+// any time is spent.
+bool TempFolderUsable()
+{
+    const std::string folder = platform::TempFolder();
+    const std::string problem = platform::TempFolderProblem(folder);
+    if (problem.empty())
+        return true;
+    std::fprintf(stderr, "samefold-scan: cannot create a temporary file in %s: %s\n", folder.c_str(),
+                 problem.c_str());
+    return false;
 }
 
 // The current folder, or empty when it cannot be named.
@@ -87,12 +110,14 @@ std::vector<std::string> RootsOf(const std::vector<std::string>& folders, Result
     return roots;
 }
 
-// Writes the entries at the given positions, in that order.
+// Writes the entries at the given positions, in that order, unless a signal
+// ends the run first.
 void WriteCsv(ResultFile& out, const std::vector<CollectedEntry>& entries, const std::vector<std::uint32_t>& order)
 {
-    out.Begin();
     out.Write(CsvHeaderLine());
     for (std::uint32_t position : order) {
+        if (stopSignal != 0)
+            return;
         const CollectedEntry& entry = entries[position];
         out.Write(CsvEntryLine(entry.Path, SizeText(entry.Size, true).Data(), static_cast<int>(entry.Group)));
     }
@@ -103,6 +128,18 @@ std::vector<std::uint32_t> PublicationOrder(std::size_t count)
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
     return order;
+}
+
+// Says what the finished scan found, then writes the list asked for.
+void WriteResults(ResultFile& out, const CommandLine& line, const ResultCollector& results)
+{
+    // Told before the list is written, so that a list that cannot be written
+    // still leaves the person knowing what the scan found.
+    PrintAboveProgress(SummaryText(results.Summary()));
+    if (line.EmptyList)
+        WriteCsv(out, results.EmptyFiles(), PublicationOrder(results.EmptyFiles().size()));
+    else
+        WriteCsv(out, results.Identical(), results.IdenticalListOrder());
 }
 
 // Runs one scan over the roots; false when it did not finish.
@@ -123,9 +160,13 @@ bool Scan(const std::vector<std::string>& roots, ResultCollector& results)
 
 int main(int argc, char* argv[])
 {
+    if (!platform::OpenClosedStandardDescriptors())
+        return 1;
     // A command run in a person's folder keeps its failures to standard
     // error: no log is written there, and none is removed.
     UseFailureLog(false);
+    // Every ending signal ends the run cleanly instead.
+    platform::CatchEndingSignals(RequestStop);
     CommandLine line;
     std::string problem;
     switch (ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, problem)) {
@@ -138,27 +179,28 @@ int main(int argc, char* argv[])
     case Parsed::Run:
         break;
     }
+    if (!TempFolderUsable())
+        return 1;
     ResultFile out;
     if (!out.Open(line.Output, problem)) {
         std::fprintf(stderr, "samefold-scan: %s\n", problem.c_str());
         return 1;
     }
-    HandleStopSignals();
+    line.Settings.IgnoredFiles = OwnFiles(out);
 
     ResultCollector results(line.Settings);
-    const std::vector<std::string> roots = RootsOf(line.Folders, results);
-    if (!Scan(roots, results)) {
+    const bool finished = Scan(RootsOf(line.Folders, results), results);
+    if (finished)
+        WriteResults(out, line, results);
+    if (stopSignal != 0 || !finished) {
         out.Abandon();
         return stopSignal != 0 ? 128 + stopSignal : 1;
     }
-    // Told before the list is written, so that a list that cannot be written
-    // still leaves the person knowing what the scan found.
-    PrintAboveProgress(SummaryText(results.Summary()));
-    if (line.EmptyList)
-        WriteCsv(out, results.EmptyFiles(), PublicationOrder(results.EmptyFiles().size()));
-    else
-        WriteCsv(out, results.Identical(), results.IdenticalListOrder());
     if (!out.Finish(problem)) {
+        // Whoever closed the pipe wanted no more: the run ends as the
+        // pipe's signal would end it, without a word.
+        if (out.ReachedAClosedPipe())
+            return 128 + SIGPIPE;
         std::fprintf(stderr, "samefold-scan: %s\n", problem.c_str());
         return 1;
     }

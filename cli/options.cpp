@@ -44,15 +44,17 @@ const char* UsageText()
            "  --exclude-temp    skip temporary files\n"
            "  --no-empty        compare empty files like any other instead of listing them apart\n"
            "  --empty           write the list of empty files instead of the groups\n"
-           "  -o FILE           write to FILE instead of standard output\n"
+           "  -o FILE           write to FILE instead of standard output, replacing it\n"
+           "                    only once the list is complete\n"
            "  --help            show this text\n"
            "\n"
            "Folders and files that cannot be read, or that change while they are\n"
            "compared, are named on standard error and left out.\n"
            "\n"
            "Exit status: 0 done; 1 a folder or file was left out, the scan failed, or the\n"
-           "output could not be written (then no output file is left); 2 wrong usage;\n"
-           "128 plus the signal's number when a signal stopped the scan.\n";
+           "output could not be written (then no new file is left, and a FILE that -o\n"
+           "named stays as it was); 2 wrong usage; 128 plus the signal's number when a\n"
+           "signal ended the run, a closed pipe included.\n";
 }
 
 Parsed ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& line, std::string& problem)

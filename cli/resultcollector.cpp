@@ -26,6 +26,7 @@ void ResultCollector::Skipped(Skip what, std::string_view path, std::string_view
     skippedAny = true;
     const char* verb = what == Skip::UnreadableFolder ? "cannot read folder "
         : what == Skip::UnreadableFile                ? "cannot read file "
+        : what == Skip::ChangedRoot                   ? "folder changed during the scan "
                                                       : "skipped file ";
     PrintAboveProgress("samefold-scan: " + std::string(verb) + std::string(path) + ": " + std::string(reason));
 }

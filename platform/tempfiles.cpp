@@ -112,4 +112,27 @@ HANDLE CreateTempFile(const std::string& folder, const char* prefix, std::string
     return fd == -1 ? INVALID_HANDLE_VALUE : HandleOf(fd);
 }
 
+std::string TempFolderProblem(const std::string& folder)
+{
+    // Nothing short of making a file tells every reason: a folder that is
+    // missing, not a folder, closed to this user, read-only or out of
+    // inodes. The file has no name where the file system allows, so that
+    // none shows in the folder even for a moment.
+    const int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd != -1) {
+        ::close(fd);
+        return {};
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR)
+        return std::strerror(errno);
+    std::string name;
+    unsigned number = 0;
+    const int named = CreateUnique(folder.c_str(), "sfq", O_WRONLY, name, number);
+    if (named == -1)
+        return LastErrorReason();
+    ::close(named);
+    ::unlink(name.c_str());
+    return {};
+}
+
 }  // namespace platform

@@ -31,4 +31,8 @@ std::string TempFolder();
 // on failure.
 HANDLE CreateTempFile(const std::string& folder, const char* prefix, std::string& name);
 
+// Why no temporary file can be created in folder, in the system's words
+// ("No such file or directory"); empty when one can. Leaves no file behind.
+std::string TempFolderProblem(const std::string& folder);
+
 }  // namespace platform

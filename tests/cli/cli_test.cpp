@@ -4,21 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <grp.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <thread>
-#include <fstream>
 #include <map>
 #include <poll.h>
 #include <set>
 #include <sstream>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -29,12 +34,25 @@ struct ScanRun {
     std::string err;
 };
 
+// What one of the program's standard descriptors is.
+enum class Stream {
+    Inherited,  // this test's own
+    Captured,  // a pipe this test reads into ScanRun
+    Closed,  // as after ">&-"
+    ClosedPipe,  // a pipe whose reader has gone, as after "| head" once head has ended
+    File,  // RunOptions::streamFile, created or emptied
+};
+
 // How the program is started, besides its arguments.
 struct RunOptions {
     std::string folder;  // the current folder, unless empty
     bool unprivileged = false;  // as nobody, when this process is root
     rlim_t fileSizeLimit = RLIM_INFINITY;  // no file it writes may grow past this
     std::function<void(pid_t)> whileRunning;  // runs once it has started
+    // Standard input, output and error.
+    std::array<Stream, 3> streams{Stream::Inherited, Stream::Captured, Stream::Captured};
+    std::string streamFile;  // for a stream that is a File
+    int ignoredSignal = 0;  // ignored from the start, as nohup ignores hang-up
 
     static RunOptions InFolder(std::string folder)
     {
@@ -54,20 +72,78 @@ struct RunOptions {
         options.fileSizeLimit = limit;
         return options;
     }
+    static RunOptions WithStream(int descriptor, Stream stream, std::string file = {})
+    {
+        RunOptions options;
+        options.streams[static_cast<std::size_t>(descriptor)] = stream;
+        options.streamFile = std::move(file);
+        return options;
+    }
 };
+
+// samefold-scan where an unprivileged user can run it. The build may lie in
+// a folder only its owner can enter (a home folder, mode 0700), so a copy
+// of the program, one static file, goes to a folder open to everyone.
+std::string ReachableProgram()
+{
+    static QTemporaryDir folder;
+    static const std::string program = [] {
+        const QString copy = folder.path() + QStringLiteral("/samefold-scan");
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+        QFile::copy(QStringLiteral(SAMEFOLD_SCAN), copy);
+        ::chmod(QFile::encodeName(copy).constData(), 0755);
+        return QFile::encodeName(copy).toStdString();
+    }();
+    return program;
+}
+
+// In the child: connects standard descriptor fd as stream says (closing
+// comes last, so that no other descriptor takes a closed one's number).
+void Connect(int fd, Stream stream, int capture, const std::string& file)
+{
+    int closedPipe[2];
+    switch (stream) {
+    case Stream::Inherited:
+    case Stream::Closed:
+        break;
+    case Stream::Captured:
+        ::dup2(capture, fd);
+        break;
+    case Stream::ClosedPipe:
+        if (::pipe(closedPipe) == 0) {
+            ::close(closedPipe[0]);
+            ::dup2(closedPipe[1], fd);
+            ::close(closedPipe[1]);
+        }
+        break;
+    case Stream::File: {
+        const int opened = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(opened, fd);
+        ::close(opened);
+        break;
+    }
+    }
+}
 
 // Runs samefold-scan with the arguments; TMPDIR is set to tmp.
 ScanRun RunScan(const std::vector<std::string>& arguments, const std::string& tmp, const RunOptions& options = {})
 {
+    const std::string program = options.unprivileged ? ReachableProgram() : SAMEFOLD_SCAN;
     int outPipe[2], errPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
         return {};
     const pid_t child = ::fork();
     if (child == 0) {
-        ::dup2(outPipe[1], STDOUT_FILENO);
-        ::dup2(errPipe[1], STDERR_FILENO);
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+            Connect(fd, options.streams[fd], fd == STDERR_FILENO ? errPipe[1] : outPipe[1], options.streamFile);
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+            if (options.streams[fd] == Stream::Closed)
+                ::close(fd);
+        }
         ::close(outPipe[0]);
         ::close(errPipe[0]);
+        ::close(outPipe[1]);
+        ::close(errPipe[1]);
         ::setenv("TMPDIR", tmp.c_str(), 1);
         if (!options.folder.empty() && ::chdir(options.folder.c_str()) != 0)
             ::_exit(126);
@@ -81,11 +157,15 @@ ScanRun RunScan(const std::vector<std::string>& arguments, const std::string& tm
             const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
-        std::vector<char*> argv{const_cast<char*>(SAMEFOLD_SCAN)};
+        // A shell starts a command with the pipe's signal at its default.
+        ::signal(SIGPIPE, SIG_DFL);
+        if (options.ignoredSignal != 0)
+            ::signal(options.ignoredSignal, SIG_IGN);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        ::execv(SAMEFOLD_SCAN, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(outPipe[1]);
@@ -126,6 +206,61 @@ std::string Contents(const std::string& path)
 bool Exists(const std::string& path)
 {
     return ::access(path.c_str(), F_OK) == 0;
+}
+
+// The names in a folder, links and all.
+std::set<std::string> Entries(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string LinkText(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::read_symlink(path, error).string();
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// A small file system on a folder for as long as it lives, when this
+// process may mount one.
+class SmallFileSystem {
+public:
+    SmallFileSystem(std::string where, const char* size) : folder(std::move(where))
+    {
+        mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted)
+            ::umount(folder.c_str());
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool Mounted() const { return mounted; }
+
+private:
+    std::string folder;
+    bool mounted = false;
+};
+
+// Writes to path until the file system holding it is full.
+void FillUp(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
 }
 
 // The lines of a CSV text, each with its CR LF.
@@ -205,6 +340,53 @@ protected:
     void ExpectNoTemporaryFileLeft() const
     {
         EXPECT_TRUE(QDir(QString::fromStdString(tmp)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+
+    // Enough files that a scan is still under way when a test acts on it.
+    void MakeTheScanLong() const
+    {
+        for (int i = 0; i < 8000; ++i)
+            tree.Write("root/many/d" + std::to_string(i / 500) + "/f" + std::to_string(i), std::to_string(i % 97));
+    }
+
+    // Sends the signal once the scan has made its file list, that is, while
+    // it is under way; sent tells whether it could, or whether the scan
+    // ended before this test saw it (a busy machine may hold the test back).
+    std::function<void(pid_t)> SignalWhenUnderWay(int signal, bool& sent) const
+    {
+        return [this, signal, &sent](pid_t child) {
+            sent = false;
+            for (;;) {
+                if (!QDir(QString::fromStdString(tmp)).entryList({QStringLiteral("sfq*")}).isEmpty()) {
+                    sent = ::kill(child, signal) == 0;
+                    return;
+                }
+                // Whether the child has ended, without collecting it.
+                siginfo_t ended{};
+                if (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0
+                    || ended.si_pid == child)
+                    return;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        };
+    }
+
+    // Runs the scan and signals it while it is under way; a run that ended
+    // before the test saw it is run again, after prepare, which also runs
+    // before the first.
+    ScanRun RunSignalledWhenUnderWay(const std::vector<std::string>& arguments, RunOptions options, int signal,
+                                     const std::function<void()>& prepare = [] {}) const
+    {
+        bool sent = false;
+        options.whileRunning = SignalWhenUnderWay(signal, sent);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            prepare();
+            const ScanRun run = RunScan(arguments, tmp, options);
+            if (sent)
+                return run;
+        }
+        ADD_FAILURE() << "the scan always ended before it was seen under way";
+        return {};
     }
 };
 
@@ -392,29 +574,251 @@ TEST_F(CliTest, NoFailureLeavesAnOutputThatLooksComplete)
         << diskFull.err;
 }
 
-// Hang-up, Ctrl-C and termination stop the scan at its next look: its
-// temporary file goes, no output is left, and the status tells the signal.
+// Every signal whose default would end the program stops the scan at its
+// next look instead: its temporary file goes, no new output is left, a file
+// that -o named stays as it was, and the status tells the signal.
 TEST_F(CliTest, AStopSignalEndsTheScanCleanly)
 {
-    for (int i = 0; i < 8000; ++i)
-        tree.Write("root/many/d" + std::to_string(i / 500) + "/f" + std::to_string(i), std::to_string(i % 97));
-    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        const std::string output = tree.Path("out.csv");
+    MakeTheScanLong();
+    const std::string output = tree.Path("out.csv");
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                             SIGVTALRM, SIGPROF}) {
+        for (const bool outputExisted : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (outputExisted ? ", over a file" : ", a new file"));
+            const ScanRun run = RunSignalledWhenUnderWay({"-o", output, root}, {}, signal, [&] {
+                ::unlink(output.c_str());
+                if (outputExisted)
+                    tree.Write("out.csv", "the old list");
+            });
+            EXPECT_EQ(run.status, 128 + signal) << run.err;
+            EXPECT_FALSE(SaysWhatItFound(run.err)) << run.err;
+            if (outputExisted)
+                EXPECT_EQ(Contents(output), "the old list");
+            else
+                EXPECT_FALSE(Exists(output));
+            const std::set<std::string> left = Entries(tree.Path());
+            EXPECT_EQ(left, (std::set<std::string>{"root", "tmp", outputExisted ? "out.csv" : "tmp"}));
+            ExpectNoTemporaryFileLeft();
+            ::unlink(output.c_str());
+        }
+    }
+}
+
+// A signal that was ignored when the program started, as nohup ignores
+// hang-up, stays ignored: the scan goes on to its end.
+TEST_F(CliTest, ASignalIgnoredFromTheStartStaysIgnored)
+{
+    MakeTheScanLong();
+    RunOptions options;
+    options.ignoredSignal = SIGHUP;
+    const ScanRun run = RunSignalledWhenUnderWay({root}, options, SIGHUP);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(SaysWhatItFound(run.err)) << run.err;
+    EXPECT_EQ(run.out.rfind(header, 0), 0u) << "the list follows";
+    ExpectNoTemporaryFileLeft();
+}
+
+// Results or messages that meet a pipe nobody reads any more end the run
+// as the pipe's signal would, without a word: no temporary file, no output.
+TEST_F(CliTest, APipeThatNobodyReadsEndsTheRunQuietly)
+{
+    const std::string output = tree.Path("out.csv");
+    RunOptions ignoringThePipe = RunOptions::WithStream(STDOUT_FILENO, Stream::ClosedPipe);
+    ignoringThePipe.ignoredSignal = SIGPIPE;
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
         RunOptions options;
-        // Once the scan has made its file list, it is under way.
-        options.whileRunning = [this, signal](pid_t child) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (QDir(QString::fromStdString(tmp)).entryList({QStringLiteral("sfq*")}).isEmpty()
-                   && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            ::kill(child, signal);
-        };
-        const ScanRun run = RunScan({"-o", output, root}, tmp, options);
-        EXPECT_EQ(run.status, 128 + signal) << run.err;
-        EXPECT_FALSE(SaysWhatItFound(run.err)) << run.err;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"the results", {root}, RunOptions::WithStream(STDOUT_FILENO, Stream::ClosedPipe), treeSummary},
+        {"the results, the pipe's signal ignored", {root}, ignoringThePipe, treeSummary},
+        {"the messages", {"-o", output, root}, RunOptions::WithStream(STDERR_FILENO, Stream::ClosedPipe), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScanRun run = RunScan(c.arguments, tmp, c.options);
+        EXPECT_EQ(run.status, 128 + SIGPIPE) << run.err;
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_EQ(run.out, "");
         EXPECT_FALSE(Exists(output));
         ExpectNoTemporaryFileLeft();
+    }
+}
+
+// A closed standard descriptor is never taken by a file the run opens:
+// no message lands in the output, and results sent nowhere are no failure.
+TEST_F(CliTest, AClosedStandardDescriptorTakesNoFile)
+{
+    const std::string output = tree.Path("out.csv");
+    const std::string missing = tree.Path("missing");
+    const std::string told = "samefold-scan: cannot read folder " + missing + ": No such file or directory\n";
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        SCOPED_TRACE(fd);
+        const ScanRun run = RunScan({"-o", output, missing, root}, tmp, RunOptions::WithStream(fd, Stream::Closed));
+        EXPECT_EQ(run.status, 1) << "a folder was missing";
+        const std::string list = Contents(output);
+        EXPECT_EQ(Lines(list).size(), 6u) << list;
+        EXPECT_EQ(list.rfind(header, 0), 0u) << list;
+        EXPECT_EQ(run.err, fd == STDERR_FILENO ? "" : told + treeSummary);
+        ExpectNoTemporaryFileLeft();
+    }
+    const ScanRun nowhere = RunScan({root}, tmp, RunOptions::WithStream(STDOUT_FILENO, Stream::Closed));
+    EXPECT_EQ(nowhere.status, 0) << nowhere.err;
+    EXPECT_EQ(nowhere.err, treeSummary);
+}
+
+// The run's own files are never listed, wherever they lie. While the scan
+// runs, a new output is empty and would be listed with the other empty
+// files; an output that replaces one of two copies would be reported with
+// its twin, and then overwritten.
+TEST_F(CliTest, TheRunsOwnFilesAreNeverListed)
+{
+    tree.Write("root/twin1", "twins");
+    const std::string twin = root + "/twin2";
+    const std::string inTree = root + "/sub/list.csv";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        RunOptions options;
+        std::string own;  // the run's file in the tree
+        std::string list;  // where the list goes; empty: standard output
+        std::size_t lines;
+    };
+    // The tree's groups: three "same", two of 2000 bytes, the twins, the
+    // two empty files; and a line for the header.
+    const Case cases[] = {
+        {"-o a new file, empty files compared", {"--no-empty", "-o", inTree, root}, {}, inTree, inTree, 10},
+        {"-o a new file, empty files listed", {"--empty", "-o", inTree, root}, {}, inTree, inTree, 3},
+        {"-o one of two copies", {"-o", twin, root}, {}, twin, twin, 6},
+        {"standard output to a file",
+         {"--no-empty", root},
+         RunOptions::WithStream(STDOUT_FILENO, Stream::File, inTree),
+         inTree,
+         inTree,
+         10},
+        {"standard error to a file",
+         {"--no-empty", root},
+         RunOptions::WithStream(STDERR_FILENO, Stream::File, inTree),
+         inTree,
+         "",
+         10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.Write("root/twin2", "twins");
+        ::unlink(inTree.c_str());
+        const ScanRun run = RunScan(c.arguments, tmp, c.options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string list = c.list.empty() ? run.out : Contents(c.list);
+        const std::vector<std::string> lines = Lines(list);
+        EXPECT_EQ(lines.size(), c.lines) << list;
+        EXPECT_EQ(list.find(c.own), std::string::npos) << list;
+        EXPECT_EQ(list.find(".samefold-scan"), std::string::npos) << list;
+        ExpectNoTemporaryFileLeft();
+    }
+}
+
+// -o replaces the file it names whole, through any links, keeping the
+// file's permissions and, where the program may give a file away (as root),
+// its owner; the links stay as they were, and nothing else is left in the
+// folder. A new file is made as any new file is.
+TEST_F(CliTest, AnOutputReplacesTheFileItNamesThroughLinks)
+{
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    // Root can give the old list to another user, whose it must stay.
+    const uid_t oldOwner = ::geteuid() == 0 ? 65534 : ::geteuid();
+    struct Case {
+        const char* named;
+        const char* holder;  // the file that then holds the list
+        bool replaced;  // whether the holder was there before
+    };
+    const Case cases[] = {
+        {"list.csv", "list.csv", true},  {"new.csv", "new.csv", false},    {"link", "list.csv", true},
+        {"chain", "list.csv", true},     {"dangling", "made.csv", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        const std::string folder = tree.MakeFolder(std::string("out-") + c.named);
+        const std::string old = tree.Write(std::string("out-") + c.named + "/list.csv", "the old list");
+        ASSERT_EQ(::chmod(old.c_str(), 0640), 0);
+        ASSERT_EQ(::chown(old.c_str(), oldOwner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::symlink("list.csv", (folder + "/link").c_str()), 0);
+        ASSERT_EQ(::symlink((folder + "/link").c_str(), (folder + "/chain").c_str()), 0);
+        ASSERT_EQ(::symlink("made.csv", (folder + "/dangling").c_str()), 0);
+        std::set<std::string> names = Entries(folder);
+        names.insert(c.holder);
+
+        const ScanRun run = RunScan({"-o", folder + "/" + c.named, root}, tmp);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string holder = folder + "/" + c.holder;
+        const std::string list = Contents(holder);
+        EXPECT_EQ(Lines(list).size(), 6u) << list;
+        EXPECT_EQ(list.rfind(header, 0), 0u) << list;
+        struct stat st {};
+        ASSERT_EQ(::stat(holder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.replaced ? 0640 : 0666 & ~umask);
+        EXPECT_EQ(st.st_uid, c.replaced ? oldOwner : ::geteuid());
+        EXPECT_EQ(Entries(folder), names);
+        EXPECT_EQ(LinkText(folder + "/link"), "list.csv");
+        EXPECT_EQ(LinkText(folder + "/chain"), folder + "/link");
+        EXPECT_EQ(LinkText(folder + "/dangling"), "made.csv");
+    }
+}
+
+// An output that cannot be written whole, on a full disk, leaves the file
+// it would have replaced as it was, byte for byte, and the link to it.
+TEST_F(CliTest, AFailedOutputLeavesTheOldFileAsItWas)
+{
+    const std::string small = tree.MakeFolder("small");
+    const SmallFileSystem full(small, "16k");
+    if (!full.Mounted())
+        GTEST_SKIP() << "a small file system needs the right to mount one";
+    const std::string old = tree.Write("small/list.csv", "the old list");
+    ASSERT_EQ(::chmod(old.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("list.csv", (small + "/link").c_str()), 0);
+    FillUp(small + "/filler");
+    for (const char* named : {"list.csv", "link"}) {
+        SCOPED_TRACE(named);
+        const ScanRun run = RunScan({"-o", small + "/" + named, root}, tmp);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, treeSummary + "samefold-scan: cannot write " + small + "/" + named
+                               + ": No space left on device\n");
+        EXPECT_EQ(Contents(old), "the old list");
+        EXPECT_EQ(ModeOf(old), 0640u);
+        EXPECT_EQ(LinkText(small + "/link"), "list.csv");
+        EXPECT_EQ(Entries(small), (std::set<std::string>{"filler", "link", "list.csv"}));
+    }
+}
+
+// A temporary folder that cannot take the scan's file is named with the
+// system's reason before the scan, and no output is made.
+TEST_F(CliTest, ATemporaryFolderThatCannotBeUsedIsNamedWithItsReason)
+{
+    const std::string output = tree.Path("out.csv");
+    const std::string file = tree.Write("a file", "");
+    const std::string closed = tree.MakeFolder("closed");
+    ASSERT_EQ(::chmod(tree.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+    struct Case {
+        std::string folder;
+        RunOptions options;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {tree.Path("missing"), {}, "No such file or directory"},
+        {file, {}, "Not a directory"},
+        {closed, RunOptions::Unprivileged(), "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const ScanRun run = RunScan({"-o", output, root}, c.folder, c.options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "samefold-scan: cannot create a temporary file in " + c.folder + "/: " + c.reason + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(Exists(output));
     }
 }
 
