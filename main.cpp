@@ -1,3 +1,4 @@
+#include "platform/endings.h"
 #include "support/afile.h"
 #include "support/dialogboxes.h"
 #include "wizard/application.h"
@@ -7,6 +8,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (!platform::OpenClosedStandardDescriptors())
+        return 1;
     SamefoldApplication application(argc, argv);
     try {
         InstallDialogBoxes();
@@ -15,8 +18,9 @@ int main(int argc, char* argv[])
         const AFile startup;
         PrepareSettings();
         ProgramWindows windows;
+        const EndingSignals endings(windows.main);
         windows.main.show();
-        return SamefoldApplication::exec();
+        return EndingSignals::ExitStatus(SamefoldApplication::exec());
     } catch (const std::exception& error) {
         ShowException(error.what());
     } catch (...) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -45,14 +46,65 @@ AStr SystemLine()
     return line;
 }
 
+// The start of every log this program writes: a file named like the log
+// that does not begin with it is a person's own, never removed or written.
+AStr OwnLogMark()
+{
+    AStr mark(dashes);
+    mark.Append("\r\nSystem information\r\n");
+    return mark;
+}
+
 AStr SystemBlock()
 {
-    AStr block(dashes);
-    block.Append("\r\nSystem information\r\n");
+    AStr block = OwnLogMark();
     block.Append(dashes);
     block.Append("\r\n");
     block.Append(SystemLine().Data());
     return block;
+}
+
+// Whether the open log begins with the program's mark.
+bool BeginsAsOwnLog(HANDLE log)
+{
+    const AStr mark = OwnLogMark();
+    std::string head(static_cast<std::size_t>(mark.Length()), '\0');
+    OVERLAPPED start{};
+    DWORD got = 0;
+    return ReadFile(log, head.data(), static_cast<DWORD>(head.size()), &got, &start) && got == head.size()
+        && head == mark.Data();
+}
+
+// Opens the log for appending, never through a link: a new one (created is
+// set), or one that this program wrote. INVALID_HANDLE_VALUE for a person's
+// file of that name, as for a log that cannot be opened.
+HANDLE OpenOwnLog(const char* name, bool& created)
+{
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE log = CreateFileA(name, FILE_APPEND_DATA, share, nullptr, CREATE_NEW, flags, nullptr);
+    created = log != INVALID_HANDLE_VALUE;
+    if (created || GetLastError() != ERROR_FILE_EXISTS)
+        return log;
+    log = CreateFileA(name, GENERIC_READ | FILE_APPEND_DATA, share, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (log != INVALID_HANDLE_VALUE && !BeginsAsOwnLog(log)) {
+        CloseHandle(log);
+        log = INVALID_HANDLE_VALUE;
+    }
+    return log;
+}
+
+// Removes the log when this program wrote it; a person's file stays.
+void RemoveOwnLog(const char* name)
+{
+    const HANDLE log = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (log == INVALID_HANDLE_VALUE)
+        return;
+    const bool own = BeginsAsOwnLog(log);
+    CloseHandle(log);
+    if (own)
+        DeleteFileA(name);
 }
 
 // "[9:05 - 3.3.2010]": the local time of the report.
@@ -179,12 +231,11 @@ AStr AErrorHandler::RecordText(DWORD code, const AStr& description, const char* 
 
 void AErrorHandler::WriteRecord(const AStr& record)
 {
-    // Appending only, so records never overwrite each other, and never
-    // through a link planted under the log's name.
+    // Appending only, so records never overwrite each other.
     const std::lock_guard<std::mutex> lock(logGuard);
     logMayExist = true;
-    LogHandle = CreateFileA(LogName.Data(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    bool created = false;
+    LogHandle = OpenOwnLog(LogName.Data(), created);
     if (LogHandle == INVALID_HANDLE_VALUE) {
         if (ShowLogFailures)
             ErrorBox("Couldn't open a log file. Maybe its directory is protected or damaged.", "Error");
@@ -192,7 +243,7 @@ void AErrorHandler::WriteRecord(const AStr& record)
     }
     bool written = true;
     DWORD count = 0;
-    if (GetFileSize(LogHandle, nullptr) == 0) {
+    if (created) {
         const AStr block = SystemBlock();
         written = WriteFile(LogHandle, block.Data(), static_cast<DWORD>(block.Length()), &count, nullptr);
     }
@@ -208,6 +259,8 @@ void AErrorHandler::WriteRecord(const AStr& record)
 
 ABaseClass::ABaseClass()
 {
-    if (failureLogUsed && logMayExist.exchange(false))
-        DeleteFileA(ErrorHandler.LogName.Data());
+    if (failureLogUsed && logMayExist.exchange(false)) {
+        const std::lock_guard<std::mutex> lock(logGuard);
+        RemoveOwnLog(ErrorHandler.LogName.Data());
+    }
 }

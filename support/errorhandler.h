@@ -63,6 +63,11 @@ void UseFailureLog(bool use);
 // therefore holds the failures since the most recent construction anywhere;
 // once removed, the log is removed again only after this process may have
 // written to it, so constructions in a row cost no system call.
+//
+// The log is the program's only while it begins with its system information
+// block: a file of that name that does not (a person's, even an empty one)
+// is never removed, truncated or appended to, and records are then dropped
+// as when the log cannot be opened.
 class ABaseClass {
 public:
     ABaseClass();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/utsname.h>
@@ -159,13 +160,14 @@ TEST_F(FailureLog, ConstructingAnyWrapperRemovesTheLog)
 }
 
 // Once removed, the log is removed again only after this process may have
-// written it: a file of that name put there by someone else meanwhile stays.
+// written it: a log put there by another run meanwhile stays.
 TEST_F(FailureLog, OnlyALogThisProcessMayHaveWrittenIsRemovedAgain)
 {
     { AFile first; }
-    tree.Write("ERROR.log", "not ours");
+    const std::string otherRun = ExpectedSystemBlock() + "\r\n" + dashes + "\r\nanother run's record";
+    tree.Write("ERROR.log", otherRun);
     { AFile second; }
-    EXPECT_EQ(ReadLog(), "not ours");
+    EXPECT_EQ(ReadLog(), otherRun);
     {
         AFile file;
         file.ErrorHandler.ShowErrorBox = false;
@@ -173,6 +175,63 @@ TEST_F(FailureLog, OnlyALogThisProcessMayHaveWrittenIsRemovedAgain)
     }
     { AFile third; }
     EXPECT_FALSE(LogExists());
+}
+
+// What lies under the log's name decides whether it is the program's: only a
+// log that begins with its system block (or none at all) is written and
+// removed; any other file is a person's, and failures are then not logged.
+TEST_F(FailureLog, APersonsFileUnderTheLogsNameIsNeverWrittenOrRemoved)
+{
+    const std::string ownLog = ExpectedSystemBlock() + OpenFailureRecord("[9:05 - 3.3.2010]", "/earlier");
+    struct Case {
+        const char* what;
+        std::optional<std::string> before;  // nothing: no such file
+        bool own;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, true},
+        {"the program's own log", ownLog, true},
+        {"a person's file", "my own notes\n", false},
+        {"a person's empty file", "", false},
+        {"a person's file that starts with the dashes", dashes + "\r\nShopping list\r\n", false},
+        {"the system block's first line alone", dashes + "\r\nSystem", false},
+    };
+    const std::string missing = tree.Path("missing");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink("ERROR.log");
+        BoxResponder caseBoxes;
+        AFile reporter;
+        reporter.AccessMode = AFile::GENERIC_READ;
+        reporter.ErrorHandler.ShowErrorBox = false;
+        reporter.ErrorHandler.ShowLogFailures = true;
+        if (c.before)
+            tree.Write("ERROR.log", *c.before);
+
+        const std::string before = TimeStampAt(std::time(nullptr));
+        EXPECT_FALSE(reporter.Open(missing.c_str()));
+        const std::string after = TimeStampAt(std::time(nullptr));
+        const std::string log = ReadLog();
+        if (c.own) {
+            const std::string kept = c.before.value_or(ExpectedSystemBlock());
+            ASSERT_EQ(log.substr(0, kept.size()), kept);
+            const std::string added = log.substr(kept.size());
+            EXPECT_TRUE(added == OpenFailureRecord(before, missing) || added == OpenFailureRecord(after, missing))
+                << added;
+            EXPECT_TRUE(caseBoxes.Boxes().empty());
+        } else {
+            EXPECT_EQ(log, *c.before);
+            const std::vector<RecordedBox> shown = caseBoxes.Boxes();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, "Couldn't open a log file. Maybe its directory is protected or damaged.");
+        }
+
+        { AFile next; }
+        EXPECT_EQ(LogExists(), !c.own);
+        if (!c.own) {
+            EXPECT_EQ(ReadLog(), *c.before);
+        }
+    }
 }
 
 TEST_F(FailureLog, ALogThatCannotBeOpenedIsAnnouncedOnlyWhenAskedFor)
@@ -232,6 +291,9 @@ TEST_F(FailureLog, ALinkPlantedAsTheLogIsNotFollowed)
     EXPECT_FALSE(file.Open(tree.Path("missing").c_str()));
     std::ifstream kept(victim, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    // The link is a person's too: the next wrapper leaves it.
+    { AFile next; }
+    EXPECT_TRUE(PathExists(tree.Path("ERROR.log")));
 }
 
 // A program that keeps no log neither removes nor writes one.
