@@ -2,7 +2,7 @@
 
 #include "platform/folderbrowser.h"
 #include "platform/messagebox.h"
-#include "platform/savedialog.h"
+#include "support/shellhelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -72,17 +73,43 @@ int ShowOnInterfaceThread(HWND owner, const char* text, const char* caption, UIN
     return answer;
 }
 
-// Folders only; without the new-folder flag the dialog cannot make one.
+// One icon provider for every file dialog, for the program's whole life: a
+// dialog does not own it and may be torn down at the very end.
+NameOnlyIconProvider* FileDialogIcons()
+{
+    static NameOnlyIconProvider* const icons = new NameOnlyIconProvider();
+    return icons;
+}
+
+// The toolkit's own dialog, whatever the desktop, so that what follows holds
+// everywhere.
+std::unique_ptr<QFileDialog> MakeFileDialog(HWND owner, const char* title)
+{
+    auto dialog = std::make_unique<QFileDialog>(reinterpret_cast<QWidget*>(owner), QString::fromLocal8Bit(title));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(FileDialogIcons());
+    return dialog;
+}
+
+// The dialog offers a new folder through a tool button, and through its
+// context menu while that button shows.
+void HideNewFolder(QFileDialog& dialog)
+{
+    if (auto* button = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton")))
+        button->hide();
+}
+
+// The path the person confirmed, as the exact bytes of its name.
+std::optional<std::string> Chosen(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
 std::optional<std::string> ShowFolderDialog(HWND owner, const char* title, UINT flags)
 {
-    QFileDialog::Options options = QFileDialog::ShowDirsOnly;
-    if ((flags & BIF_NONEWFOLDERBUTTON) != 0)
-        options |= QFileDialog::ReadOnly;
-    const QString folder = QFileDialog::getExistingDirectory(reinterpret_cast<QWidget*>(owner),
-                                                             QString::fromLocal8Bit(title), QDir::homePath(), options);
-    if (folder.isEmpty())
-        return std::nullopt;
-    return QFile::encodeName(folder).toStdString();
+    return Chosen(*MakeFolderDialog(owner, title, flags));
 }
 
 // "description|pattern|description|pattern" as Qt's "description (pattern)".
@@ -97,16 +124,7 @@ QStringList NameFilters(const std::string& filter)
 
 std::optional<std::string> ShowSaveFileDialog(const SaveDialogRequest& request)
 {
-    QFileDialog dialog(reinterpret_cast<QWidget*>(request.Owner));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(NameFilters(request.Filter));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
-    if (!request.FileName.empty())
-        dialog.selectFile(QFile::decodeName(request.FileName.c_str()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    return Chosen(*MakeSaveFileDialog(request));
 }
 
 }  // namespace
@@ -116,4 +134,29 @@ void InstallDialogBoxes()
     SetMessageBoxHandler(ShowOnInterfaceThread);
     SetFolderBrowserHandler(ShowFolderDialog);
     SetSaveDialogHandler(ShowSaveFileDialog);
+}
+
+std::unique_ptr<QFileDialog> MakeFolderDialog(HWND owner, const char* title, UINT flags)
+{
+    std::unique_ptr<QFileDialog> dialog = MakeFileDialog(owner, title);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setDirectory(QDir::homePath());
+    if ((flags & BIF_NONEWFOLDERBUTTON) != 0) {
+        dialog->setOption(QFileDialog::ReadOnly);
+        HideNewFolder(*dialog);
+    }
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> MakeSaveFileDialog(const SaveDialogRequest& request)
+{
+    std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request.Owner, "");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(NameFilters(request.Filter));
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+    if (!request.FileName.empty())
+        dialog->selectFile(QFile::decodeName(request.FileName.c_str()));
+    return dialog;
 }

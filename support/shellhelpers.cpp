@@ -30,9 +30,21 @@ QUrl FileUrl(const QByteArray& path)
     return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
 }
 
-QMimeType TypeByName(const char* path)
+QMimeType TypeByName(const QString& name)
 {
-    return QMimeDatabase().mimeTypeForFile(QFile::decodeName(path), QMimeDatabase::MatchExtension);
+    return QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+}
+
+// The theme's icon for the type, else its generic one, else fallback.
+QIcon IconOfType(const QMimeType& type, const QIcon& fallback)
+{
+    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
+}
+
+// The comment ("PNG image"), or the type's name where it has none.
+QString TypeText(const QMimeType& type)
+{
+    return type.comment().isEmpty() ? type.name() : type.comment();
 }
 
 QByteArray FolderOf(const QByteArray& path)
@@ -56,10 +68,8 @@ QIcon FileIcon(const char* path, bool small)
 {
     if (!Exists(path))
         return QIcon();
-    const QMimeType type = TypeByName(path);
-    const QIcon icon = QIcon::fromTheme(
-        type.iconName(),
-        QIcon::fromTheme(type.genericIconName(), QFileIconProvider().icon(QAbstractFileIconProvider::File)));
+    const QIcon icon
+        = IconOfType(TypeByName(QFile::decodeName(path)), QFileIconProvider().icon(QAbstractFileIconProvider::File));
     const int side = small ? 16 : 32;
     return QIcon(icon.pixmap(side, side));
 }
@@ -68,7 +78,35 @@ AStr FileTypeName(const char* path)
 {
     if (!Exists(path))
         return AStr();
-    return AStr(TypeByName(path).comment().toLocal8Bit().constData());
+    return AStr(TypeByName(QFile::decodeName(path)).comment().toLocal8Bit().constData());
+}
+
+NameOnlyIconProvider::NameOnlyIconProvider()
+{
+    // A folder's own icon would be read from a file inside it.
+    setOptions(DontUseCustomDirectoryIcons);
+}
+
+QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const
+{
+    if (info.isRoot())
+        return icon(Drive);
+    if (info.isDir())
+        return icon(Folder);
+    // FIFOs, sockets and devices get the plain file icon: they are never
+    // opened.
+    if (!info.isFile())
+        return icon(File);
+    return IconOfType(TypeByName(info.fileName()), icon(File));
+}
+
+QString NameOnlyIconProvider::type(const QFileInfo& info) const
+{
+    // Only a file's type would be read from its contents; the others' come
+    // from what they are.
+    if (!info.isFile())
+        return QFileIconProvider::type(info);
+    return TypeText(TypeByName(info.fileName()));
 }
 
 void OpenWithShell(const char* path)

@@ -7,6 +7,7 @@
 #include "platform/folderbrowser.h"
 #include "support/astr.h"
 
+#include <QFileIconProvider>
 #include <QIcon>
 
 // True, with the chosen folder's full path, when the user confirmed a folder;
@@ -22,6 +23,18 @@ QIcon FileIcon(const char* path, bool small);
 // The type name of the file ("PNG image"), from its name's extension; empty
 // when the path names nothing.
 AStr FileTypeName(const char* path);
+
+// The icons and type names a file dialog shows, told from names alone as
+// FileIcon and FileTypeName tell them: a dialog that opened files to learn
+// their types would hang the program on a FIFO, on /proc/kmsg or on a share
+// that does not answer.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    NameOnlyIconProvider();
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+};
 
 // Opens the file with its associated program; the outcome is not examined.
 // The path reaches the opener as a URL of its exact bytes: no shell reads it.

@@ -106,6 +106,9 @@ void TfrmMain::GoToStep(int n)
     if (n == 4)
         scan->ResetProgress();
     UpdateButtons();
+    // Focus left on a page that is now hidden would land on whichever
+    // button follows it; the step starts where Enter leads on.
+    DefaultButton()->setFocus();
 }
 
 void TfrmMain::UpdateButtons()
@@ -131,12 +134,23 @@ void TfrmMain::UpdateButtons()
         }
     }
     ui->lblStepInfo->setText(QStringLiteral("Step %1 of %2").arg(step).arg(StepCount));
+    // The window has one default button, the one Enter presses.
+    DefaultButton()->setDefault(true);
+}
+
+QPushButton* TfrmMain::DefaultButton() const
+{
+    return step == StepCount ? resultsPage->DefaultButton() : ui->cmdNext;
 }
 
 void TfrmMain::SetBackNextEnabled(bool enabled)
 {
     ui->cmdBack->setEnabled(enabled);
     ui->cmdNext->setEnabled(enabled);
+    // The focus left "Scan" when it was disabled; a stopped scan gives it
+    // back, so that Enter scans again.
+    if (enabled)
+        DefaultButton()->setFocus();
 }
 
 void TfrmMain::cmdNextClick()

@@ -11,6 +11,7 @@
 
 class StepShape;
 class QLabel;
+class QPushButton;
 class TfrmAbout;
 class TfrmFilter;
 class TfrmResults;
@@ -39,9 +40,11 @@ public:
     // Switches to step n (1 to 5). The way to Settings is refused, with a
     // notice, while no location is listed.
     void GoToStep(int n);
-    // Captions, enabled states and the step label for the current step.
+    // Captions, enabled states, the default button and the step label for
+    // the current step.
     void UpdateButtons();
-    // The scan page's switch for "< Back" and "Next >" while a scan runs.
+    // The scan page's switch for "< Back" and "Next >" while a scan runs;
+    // switched on again, "Next >" takes the focus.
     void SetBackNextEnabled(bool enabled);
 
     TframeSources& frameSources() const { return *sources; }
@@ -64,6 +67,10 @@ protected:
 private:
     void CreatePages(TfrmResults& results, TfrmFilter& filter);
     QWidget* Page(int n) const;
+    // What Enter presses on the current step, wherever the focus is (but on
+    // another push button): "Show Results" on the last step, "Next >" (or
+    // "Scan") before it.
+    QPushButton* DefaultButton() const;
     HWND Handle();
 
     std::unique_ptr<Ui::TfrmMain> ui;

@@ -35,6 +35,11 @@ TframeResults::TframeResults(TfrmMain& mainWindow, TfrmResults& resultsWindow, Q
 
 TframeResults::~TframeResults() = default;
 
+QPushButton* TframeResults::DefaultButton() const
+{
+    return ui->cmdShowResults;
+}
+
 void TframeResults::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

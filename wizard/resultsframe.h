@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QPushButton;
 class TfrmMain;
 class TfrmResults;
 
@@ -22,6 +23,9 @@ public:
     // constructed after this page.
     TframeResults(TfrmMain& wizard, TfrmResults& results, QWidget* parent = nullptr);
     ~TframeResults() override;
+
+    // "Show Results", the button Enter presses while this page shows.
+    QPushButton* DefaultButton() const;
 
 public slots:
     // Shows the one results window, maximised, again after it was closed.
