@@ -1,5 +1,6 @@
 #include "results/deletionform.h"
 
+#include "results/backgroundwork.h"
 #include "support/windowplacement.h"
 
 #include "ui_deletionform.h"
@@ -31,4 +32,9 @@ void TfrmDeletion::SetProgress(int percent)
     ui->pbDel->setValue(percent);
     if (isVisible())
         repaint();
+}
+
+std::function<void(int)> TfrmDeletion::ProgressFromBackground()
+{
+    return GaugeFromBackground(this, [this](int percent) { SetProgress(percent); });
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -26,6 +27,9 @@ public:
     // Sets the gauge and draws it at once: the operation keeps the event
     // loop waiting until it ends.
     void SetProgress(int percent);
+    // SetProgress for work running off the interface thread: safe to call
+    // there, as often as it likes.
+    std::function<void(int)> ProgressFromBackground();
 
 private:
     std::unique_ptr<Ui::TfrmDeletion> ui;

@@ -213,8 +213,7 @@ void TfrmResults::cmdDeleteCheckedClick()
     bool anyChecked = false;
     std::vector<bool> leaving;
     BeginBulkRemoval(list);
-    const std::function<void(int)> progress
-        = GaugeFromBackground(&deletion, [this](int percent) { deletion.SetProgress(percent); });
+    const std::function<void(int)> progress = deletion.ProgressFromBackground();
     const std::vector<QByteArray> heldBack = RunDeletion(
         [&](TrashSession& session) {
             const ResultEntries& entries = model.Entries();

@@ -39,8 +39,7 @@ void TfrmResults::mnuUndoDeletionClick()
     deletion.ShowTopmost(QStringLiteral("Undo"), QStringLiteral("Putting files back..."));
     {
         const LongCommand command(*this);
-        const std::function<void(int)> progress
-            = GaugeFromBackground(&deletion, [this](int percent) { deletion.SetProgress(percent); });
+        const std::function<void(int)> progress = deletion.ProgressFromBackground();
         std::vector<bool> back;
         RunInBackground([&] { back = RestoreFiles(record.files, progress); });
         for (std::size_t i = 0; i < back.size(); ++i) {
