@@ -1,31 +1,45 @@
 #!/bin/sh
-# samefold-scan against jdupes, fdupes, rdfind and duff on four generated
-# trees; see bench/README.md.
+# samefold-scan against jdupes, fdupes, rdfind, duff and rmlint on five
+# generated trees; with --scale, samefold-scan, jdupes and rmlint on one and
+# five million files. See bench/README.md.
 #
 # usage: bench/run.sh [--runs N] [--no-cold] [WORKLOAD...]
+#        bench/run.sh [--runs N] --scale
 set -eu
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
+usage() {
+    echo "usage: bench/run.sh [--runs N] [--no-cold] [WORKLOAD...]" >&2
+    echo "       bench/run.sh [--runs N] --scale" >&2
+    exit 2
+}
+
 runs=3
 cold=yes
+scale=no
 while [ $# -gt 0 ]; do
     case $1 in
-    --runs) runs=$2; shift 2 ;;
+    --runs) [ $# -ge 2 ] || usage; runs=$2; shift 2 ;;
     --no-cold) cold=no; shift ;;
-    -*) echo "usage: bench/run.sh [--runs N] [--no-cold] [WORKLOAD...]" >&2; exit 2 ;;
+    --scale) scale=yes; shift ;;
+    -*) usage ;;
     *) break ;;
     esac
 done
-workloads=${*:-mixed same-size many-tiny few-large}
+[ $scale = no ] || [ $# -eq 0 ] || usage
+workloads=${*:-mixed same-size many-tiny few-large pairs}
 trees=${SAMEFOLD_BENCH_TREES:-/var/tmp/samefold-bench}
 # A run that takes longer than this is stopped and reported, not waited for;
 # cold runs have a limit of their own.
 limit=${SAMEFOLD_BENCH_LIMIT:-150}
 cold_limit=${SAMEFOLD_BENCH_COLD_LIMIT:-30}
-# duff takes part where it finishes in reasonable time.
+# duff, and rmlint comparing byte for byte, take part where they finish in
+# reasonable time: both are slow on many files of one size.
 duff_limit=${SAMEFOLD_BENCH_DUFF_LIMIT:-30}
-tools="samefold jdupes fdupes rdfind duff"
+paranoid_limit=${SAMEFOLD_BENCH_PARANOID_LIMIT:-30}
+tools="samefold jdupes fdupes rdfind duff rmlint rmlint-paranoid"
+scale_tools="samefold jdupes rmlint"
 
 ./scripts/setup.sh >/dev/null
 scan=$repo/build/cli/samefold-scan
@@ -35,35 +49,55 @@ normalise=$repo/build/bench/scan/normalise_groups
 as_root=""
 [ "$(id -u)" -eq 0 ] || as_root=sudo
 missing=""
-for tool in jdupes fdupes rdfind duff; do
+for tool in jdupes fdupes rdfind duff rmlint; do
     command -v $tool >/dev/null 2>&1 || missing="$missing $tool"
 done
 if [ -n "$missing" ]; then
     echo "Installing:$missing"
+    # shellcheck disable=SC2086
     $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 fi
 
+# Absolute and free of symbolic links: rmlint reports the real path of each
+# file, the others the path they were given, and the groups are compared as
+# text.
+mkdir -p "$trees"
+trees=$(cd "$trees" && pwd -P)
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The finders run from here, so that nothing one of them writes beside
+# itself can land in the checkout.
+cd "$work"
 
 # The command line of a tool on a tree. Every finder leaves empty files out,
-# as samefold-scan lists them apart.
+# as samefold-scan lists them apart; `-T df` keeps rmlint to duplicate files.
 command_of() {
     case $1 in
     samefold) echo "$scan $2" ;;
     jdupes) echo "jdupes -r -q $2" ;;
     fdupes) echo "fdupes -r -q -n $2" ;;
-    rdfind) echo "rdfind -dryrun true -outputname $work/rdfind.txt $2" ;;
+    rdfind) echo "rdfind -dryrun true -outputname $work/results/rdfind.txt $2" ;;
     duff) echo "duff -r -z $2" ;;
+    rmlint) echo "rmlint -T df -o fdupes:$work/results/rmlint.txt $2" ;;
+    rmlint-paranoid) echo "rmlint -T df --algorithm=paranoid -o fdupes:$work/results/rmlint-paranoid.txt $2" ;;
     esac
 }
 
 format_of() {
     case $1 in
     samefold) echo samefold ;;
-    jdupes | fdupes) echo blank ;;
+    jdupes | fdupes | rmlint | rmlint-paranoid) echo blank ;;
     rdfind) echo rdfind ;;
     duff) echo duff ;;
+    esac
+}
+
+limit_of() {
+    case $1 in
+    duff) echo "$duff_limit" ;;
+    rmlint-paranoid) echo "$paranoid_limit" ;;
+    *) echo "$limit" ;;
     esac
 }
 
@@ -71,14 +105,50 @@ format_of() {
 # standard output, or "timeout". A finder's own exit status is not judged
 # here (samefold-scan's is 1 when it left a file out): its groups are.
 timed() {
-    output=$1 limit=$2; shift 2
+    output=$1 timed_limit=$2; shift 2
     status=0
-    /usr/bin/time -f "%e %M" -o "$work/time" timeout "$limit" "$@" >"$output" 2>"$work/stderr" || status=$?
+    /usr/bin/time -f "%e %M" -o "$work/time" timeout "$timed_limit" "$@" >"$output" 2>"$work/stderr" || status=$?
     if [ $status -eq 124 ]; then
         echo timeout
     else
         tail -n 1 "$work/time"
     fi
+}
+
+# Runs TOOL once on TREE, its standard output into OUTPUT, stopped after
+# LIMIT seconds, as timed does. rdfind and rmlint write their results into a
+# folder emptied first: rmlint keeps a dated copy of any file it would
+# replace.
+run_tool() {
+    rm -rf "$work/results"
+    mkdir "$work/results"
+    # shellcheck disable=SC2046
+    timed "$3" "$4" $(command_of "$1" "$2")
+}
+
+# Runs TOOL on TREE --runs times: one line a run in $work/TOOL.times and
+# $work/TOOL.memory, both left empty when a run was stopped; then its groups
+# in $work/TOOL.groups.
+measure() {
+    : >"$work/$1.times"
+    : >"$work/$1.memory"
+    rm -f "$work/$1.groups"
+    i=0
+    while [ $i -lt "$runs" ]; do
+        result=$(run_tool "$1" "$2" "$work/$1.out" "$(limit_of "$1")")
+        if [ "$result" = timeout ]; then
+            : >"$work/$1.times"
+            : >"$work/$1.memory"
+            return
+        fi
+        echo "$result" | cut -d' ' -f1 >>"$work/$1.times"
+        echo "$result" | cut -d' ' -f2 >>"$work/$1.memory"
+        i=$((i + 1))
+    done
+    case $1 in
+    rdfind | rmlint*) cp "$work/results/$1.txt" "$work/$1.out" ;;
+    esac
+    "$normalise" "$(format_of "$1")" "$work/$1.out" >"$work/$1.groups"
 }
 
 median() {
@@ -87,6 +157,36 @@ median() {
 
 maximum() {
     sort -n | tail -n 1
+}
+
+# "all", "all but TOOL..." naming the tools whose groups differ from
+# samefold-scan's, or "-" when samefold-scan was stopped.
+agreement_of() {
+    if [ ! -f "$work/samefold.groups" ]; then
+        echo -
+        return
+    fi
+    differ=""
+    for peer in "$@"; do
+        [ "$peer" = samefold ] || [ ! -f "$work/$peer.groups" ] ||
+            cmp -s "$work/samefold.groups" "$work/$peer.groups" || differ="$differ $peer"
+    done
+    echo "${differ:+all but}${differ:-all}"
+}
+
+# Writes the tree NAME with make_workload WORKLOAD (FILES files when given)
+# the first time; a tree is reused once it was written whole.
+ensure_tree() {
+    tree=$trees/$1
+    if [ ! -f "$tree.complete" ]; then
+        echo "Writing the $1 tree to $tree" >&2
+        rm -rf "$tree"
+        "$make_workload" "$2" "$tree" 1 ${3:+"$3"}
+        # rmlint syncs every file it compares; a tree still waiting to be
+        # written back would be charged to it.
+        sync
+        touch "$tree.complete"
+    fi
 }
 
 warm() {
@@ -103,18 +203,42 @@ drop_caches() {
 }
 
 echo "machine: $(uname -srm), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/^Mem:/ { print $2 }') GB"
-echo "warm runs: $runs each; median wall time / highest peak memory per tool; runs stopped after ${limit} s (duff ${duff_limit} s), cold runs after ${cold_limit} s"
+
+if [ $scale = yes ]; then
+    echo "scale: $runs runs each; median wall time and per file, highest peak memory and its growth over the tool's start-up peak per file; runs stopped after ${limit} s"
+    # What each tool holds before it has seen a file.
+    mkdir "$work/empty"
+    for tool in $scale_tools; do
+        result=$(run_tool "$tool" "$work/empty" "$work/$tool.out" "$limit")
+        echo "$result" | cut -d' ' -f2 >"$work/$tool.startup"
+    done
+    for size in pairs:1000000 pairs-5m:5000000; do
+        name=${size%:*}
+        ensure_tree "$name" pairs "${size#*:}"
+        warm "$tree"
+        files=$(find "$tree" -type f | wc -l)
+        line="$name $files files:"
+        for tool in $scale_tools; do
+            measure "$tool" "$tree"
+            if [ ! -s "$work/$tool.times" ]; then
+                line="$line $tool >${limit}s |"
+                continue
+            fi
+            time=$(median <"$work/$tool.times")
+            memory=$(maximum <"$work/$tool.memory")
+            line="$line $(awk -v tool="$tool" -v t="$time" -v m="$memory" -v s="$(cat "$work/$tool.startup")" -v n="$files" \
+                'BEGIN { printf "%s %ss %.1fus/file %.1fMB %.0f B/file", tool, t, t * 1e6 / n, m / 1024, (m - s) * 1024 / n }') |"
+        done
+        # shellcheck disable=SC2086
+        echo "$line same groups: $(agreement_of $scale_tools)"
+    done
+    exit 0
+fi
+
+echo "warm runs: $runs each; median wall time / highest peak memory per tool; runs stopped after ${limit} s (duff ${duff_limit} s, rmlint-paranoid ${paranoid_limit} s), cold runs after ${cold_limit} s"
 
 for workload in $workloads; do
-    tree=$trees/$workload
-    # A tree is reused once it was written whole.
-    if [ ! -f "$tree.complete" ]; then
-        echo "Writing the $workload tree to $tree" >&2
-        rm -rf "$tree"
-        mkdir -p "$trees"
-        "$make_workload" "$workload" "$tree" 1
-        touch "$tree.complete"
-    fi
+    ensure_tree "$workload" "$workload"
     warm "$tree"
 
     : >"$work/floor"
@@ -126,55 +250,35 @@ for workload in $workloads; do
     floor=$(median <"$work/floor")
 
     line="$workload:"
-    agreement=""
+    samefold_time=""
     fastest_peer=""
     fastest_time=""
     for tool in $tools; do
-        : >"$work/$tool.times"
-        : >"$work/$tool.memory"
-        tool_limit=$limit
-        [ $tool = duff ] && tool_limit=$duff_limit
-        i=0
-        while [ $i -lt "$runs" ]; do
-            # shellcheck disable=SC2046
-            result=$(timed "$work/$tool.out" "$tool_limit" $(command_of $tool "$tree"))
-            if [ "$result" = timeout ]; then
-                : >"$work/$tool.times"
-                break
-            fi
-            echo "$result" | cut -d' ' -f1 >>"$work/$tool.times"
-            echo "$result" | cut -d' ' -f2 >>"$work/$tool.memory"
-            i=$((i + 1))
-        done
+        measure "$tool" "$tree"
         if [ ! -s "$work/$tool.times" ]; then
-            line="$line $tool >${tool_limit}s |"
+            line="$line $tool >$(limit_of "$tool")s |"
             continue
         fi
         time=$(median <"$work/$tool.times")
         memory=$(maximum <"$work/$tool.memory" | awk '{ printf "%.1f", $1 / 1024 }')
         line="$line $tool ${time}s ${memory}MB |"
-        [ $tool = rdfind ] && cp "$work/rdfind.txt" "$work/$tool.out"
-        "$normalise" "$(format_of $tool)" "$work/$tool.out" >"$work/$tool.groups"
-        if [ $tool = samefold ]; then
+        if [ "$tool" = samefold ]; then
             samefold_time=$time
             echo "  $workload: $(wc -l <"$work/$tool.groups") groups of non-empty duplicates" >&2
-        else
-            cmp -s "$work/samefold.groups" "$work/$tool.groups" || agreement="$agreement $tool"
-            if [ -z "$fastest_time" ] || awk -v a="$time" -v b="$fastest_time" 'BEGIN { exit !(a < b) }'; then
-                fastest_time=$time
-                fastest_peer=$tool
-            fi
+        elif [ -z "$fastest_time" ] || awk -v a="$time" -v b="$fastest_time" 'BEGIN { exit !(a < b) }'; then
+            fastest_time=$time
+            fastest_peer=$tool
         fi
     done
-    ratio=$(awk -v a="$samefold_time" -v b="$fastest_time" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-    echo "$line samefold/fastest peer ($fastest_peer) ${ratio} | find floor ${floor}s | same groups: ${agreement:+all but}${agreement:-all}"
+    ratio=$(awk -v a="$samefold_time" -v b="$fastest_time" 'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b; else print "-" }')
+    # shellcheck disable=SC2086
+    echo "$line samefold/fastest peer ($fastest_peer) ${ratio} | find floor ${floor}s | same groups: $(agreement_of $tools)"
 
     if [ $cold = yes ] && can_drop_caches; then
         line="$workload cold:"
         for tool in $tools; do
             drop_caches
-            # shellcheck disable=SC2046
-            result=$(timed "$work/cold.out" "$cold_limit" $(command_of $tool "$tree"))
+            result=$(run_tool "$tool" "$tree" "$work/cold.out" "$cold_limit")
             if [ "$result" = timeout ]; then
                 line="$line $tool >${cold_limit}s |"
             else

@@ -12,8 +12,12 @@
 //   colliding  4,096 files of 16 KiB, no two alike, that share their first
 //              4 KiB and whose std::hash<std::string_view> is one value
 //   ordinary   4,096 files of 16 KiB of random bytes, to time colliding against
+//   pairs      1,000,000 files of 16 to 200 bytes in 1,000 folders, each
+//              with exactly one twin somewhere in the tree (FILES files when
+//              given, in folders of 1,000)
 //
-// usage: make_workload WORKLOAD FOLDER [SEED]
+// usage: make_workload WORKLOAD FOLDER [SEED [FILES]]
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -181,6 +185,25 @@ bool ManyTiny(const std::string& root, Random& random)
     return true;
 }
 
+// The twin of every file lies at a random place; the contents of a pair are
+// drawn from the pair's own seed, so that no table of contents is kept.
+bool Pairs(const std::string& root, Random& random, long files)
+{
+    files -= files % 2;
+    std::vector<std::uint32_t> pairOf(static_cast<std::size_t>(files));
+    for (long i = 0; i < files; ++i)
+        pairOf[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i / 2);
+    std::shuffle(pairOf.begin(), pairOf.end(), random);
+    const std::uint64_t seed = random();
+    const Placement place(root, 1000, 40);
+    for (long i = 0; i < files; ++i) {
+        Random contents(seed ^ (std::uint64_t{pairOf[static_cast<std::size_t>(i)]} * 0x9e3779b97f4a7c15u));
+        if (!WriteWhole(place.PathOf(i), RandomBytes(contents, 16 + contents() % 185)))
+            return false;
+    }
+    return true;
+}
+
 bool FewLarge(const std::string& root, Random& random)
 {
     ::mkdir(root.c_str(), 0755);
@@ -288,7 +311,7 @@ bool Ordinary(const std::string& root, Random& random)
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_workload mixed|same-size|many-tiny|few-large|colliding|ordinary FOLDER [SEED]\n");
+        std::fprintf(stderr, "usage: make_workload mixed|same-size|many-tiny|few-large|colliding|ordinary|pairs FOLDER [SEED [FILES]]\n");
         return 2;
     }
     const std::string workload = argv[1];
@@ -307,6 +330,10 @@ int main(int argc, char* argv[])
         make = Colliding;
     else if (workload == "ordinary")
         make = Ordinary;
+    else if (workload == "pairs") {
+        const long files = argc > 4 ? std::strtol(argv[4], nullptr, 10) : 1000000;
+        make = [files](const std::string& folder, Random& r) { return Pairs(folder, r, files); };
+    }
     if (!make) {
         std::fprintf(stderr, "make_workload: unknown workload %s\n", workload.c_str());
         return 2;
