@@ -129,6 +129,26 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
     return HandleOf(fd);
 }
 
+BOOL ReadFileOnce(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead)
+{
+    const int fd = FdOf(hFile);
+    *lpNumberOfBytesRead = 0;
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    ssize_t got = -1;
+    do
+        got = ::read(fd, lpBuffer, nNumberOfBytesToRead);
+    while (got == -1 && errno == EINTR);
+    if (got == -1) {
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    *lpNumberOfBytesRead = static_cast<DWORD>(got);
+    return TRUE;
+}
+
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped)
 {
@@ -254,6 +274,21 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
         *lpFileSizeHigh = static_cast<DWORD>(size >> 32);
     SetLastError(NO_ERROR);
     return static_cast<DWORD>(size & 0xFFFFFFFFu);
+}
+
+HANDLE DuplicateFileHandle(HANDLE hFile)
+{
+    const int fd = FdOf(hFile);
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy == -1) {
+        SetLastErrorFromErrno(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    return HandleOf(copy);
 }
 
 BOOL CloseHandle(HANDLE hObject)

@@ -34,6 +34,12 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped);
 
+// One read call: at most nNumberOfBytesToRead bytes from the file position.
+// A regular file gives fewer bytes only where it ends, so asking for one
+// byte more than a file should hold tells, with no further call, whether it
+// still ends there.
+BOOL ReadFileOnce(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead);
+
 // Writes all the bytes or fails; *lpNumberOfBytesWritten counts what was written.
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped);
@@ -51,6 +57,10 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 
 BOOL CloseHandle(HANDLE hObject);
+
+// A second handle to the open file, closed on its own; INVALID_HANDLE_VALUE
+// with the last error set on failure.
+HANDLE DuplicateFileHandle(HANDLE hFile);
 
 // Removes a file. A folder is not removed (ERROR_ACCESS_DENIED).
 BOOL DeleteFileA(LPCSTR lpFileName);

@@ -156,8 +156,9 @@ private:
 
     // Whether the record's root still is, by its path, the folder walked:
     // files were read through the folder held open, and are listed by its
-    // path. Each root is looked at once per publication (a group, or a run
-    // of empty files); the host hears of the first that is not.
+    // path. Each root is looked at once per publication (the groups of a run
+    // of one size, published together, or a run of empty files), and again
+    // after a pause; the host hears of the first that is not.
     bool RootStillWalked(const FileRecord& record)
     {
         if (record.Root >= rootLooks.size()) {
@@ -189,7 +190,8 @@ private:
         ++publication;
         FileRecord record;
         for (std::uint32_t p = start; p < end; ++p) {
-            WaitWhilePaused();
+            if (WaitWhilePaused())
+                ++publication;
             if (!RecordAt(p, record) || !RootStillWalked(record))
                 return StepResult::Failed;
             Publish(ResultList::Empty, p, record, false);
@@ -212,8 +214,10 @@ private:
         for (std::size_t g = 0; g < run.Groups.size(); ++g)
             groupLedBy[run.Groups[g].front()] = static_cast<int>(g);
 
+        ++publication;
         for (std::uint32_t p = start; p < end; ++p) {
-            WaitWhilePaused();
+            if (WaitWhilePaused())
+                ++publication;
             const std::uint32_t member = p - start;
             if (p + 1 < end) {
                 if (index[p].Done || run.States[member] == FileState::CannotOpen)
@@ -236,7 +240,6 @@ private:
             if (!RecordAt(start + group[i], records[i]))
                 return false;
         }
-        ++publication;
         for (const FileRecord& record : records) {
             if (!RootStillWalked(record))
                 return false;

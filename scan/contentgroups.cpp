@@ -139,6 +139,21 @@ public:
         return file.ReadAt(offset, buffer, static_cast<DWORD>(length), &got) && got == length;
     }
 
+    // Reads the whole file, of length bytes, into buffer, which has room for
+    // one byte more: the read asks for that byte too, so a file that grew
+    // since its open is seen without another look at its status.
+    bool ReadWhole(char* buffer, std::uint64_t length, RunMembers& members)
+    {
+        DWORD got = 0;
+        if (!ReadFileOnce(file.hFile, buffer, static_cast<DWORD>(length + 1), &got) || got < length)
+            return false;
+        if (got == length)
+            return true;
+        ReportChanged(path);
+        members.Skipped(Skip::ChangedFile, path, ChangedReason);
+        return false;
+    }
+
     // After its last byte was read: true when the file's size and last
     // write time are still those of the open, so nothing followed the last
     // byte read. A file that grew or was written meanwhile was not compared
@@ -400,7 +415,7 @@ private:
     bool ReadHeadsIn(std::vector<HeadRead>& reads, std::size_t from, std::size_t to, std::vector<std::uint64_t>& heads)
     {
         const std::uint64_t length = keptWhole ? size : std::min(size, headBytes);
-        std::vector<char> scratch(keptWhole ? 0 : length);
+        std::vector<char> scratch(length + 1);
         ComparedFile file;
         const std::string_view folder = FolderOf(reads[from].Relative);
         const platform::Folder* root = source.Roots().FolderOf(reads[from].Record);
@@ -417,14 +432,16 @@ private:
                                              : file.Open(read.Record, told);
             if (result.States[m] != FileState::Comparable)
                 continue;
-            char* bytes = keptWhole ? KeptBytes(m) : scratch.data();
             // A file kept whole is compared from these bytes only: it must
-            // end where listed and not have changed meanwhile. Kept bytes
-            // are split by comparing them; only heads need a hash.
-            if (!file.ReadExactly(bytes, length) || (keptWhole && !file.Unchanged(told)))
+            // end where listed, which its open checked and the read's end
+            // shows still holds. Kept bytes are split by comparing them;
+            // only heads need a hash.
+            if (keptWhole ? !file.ReadWhole(scratch.data(), length, told) : !file.ReadExactly(scratch.data(), length))
                 result.States[m] = FileState::NotComparable;
-            else if (!keptWhole)
-                heads[m] = SampleHashOf(bytes, length);
+            else if (keptWhole)
+                std::memcpy(KeptBytes(m), scratch.data(), length);
+            else
+                heads[m] = SampleHashOf(scratch.data(), length);
             file.Close();
         }
         return true;

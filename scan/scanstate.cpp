@@ -69,12 +69,13 @@ bool ScanPaused()
     return paused;
 }
 
-void WaitWhilePaused()
+bool WaitWhilePaused()
 {
     if (!pauseRequested)
-        return;
+        return false;
     std::unique_lock<std::mutex> lock(pauseGuard);
     pauseEnded.wait(lock, [] { return !paused; });
+    return true;
 }
 
 void SetProgressListener(std::function<void()> listener)

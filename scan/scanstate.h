@@ -40,8 +40,9 @@ void DeleteScanTempFile();
 void PauseScan();
 void ResumeScan();
 bool ScanPaused();
-// Called by the worker at its safe points.
-void WaitWhilePaused();
+// Called by the worker at its safe points. True when a pause was asked
+// for: what the worker looked at before may have changed meanwhile.
+bool WaitWhilePaused();
 
 // Called after every change of ScanPercent and FilesCounter that marks one
 // more position of the size index done; empty unless someone listens.

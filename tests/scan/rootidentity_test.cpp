@@ -3,10 +3,12 @@
 // to the folder that was walked, and the scan ends stopped, naming the root.
 #include "tests/scan/whole_scan.h"
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -172,6 +174,40 @@ TEST_F(RootIdentityTest, OnlyTheRootReplacedIsNamedAndNoGroupOfItsFilesIsPublish
     ASSERT_EQ(host.Skips.size(), 1u);
     EXPECT_EQ(host.Skips[0].What, Skip::ChangedRoot);
     EXPECT_EQ(host.Skips[0].Path, replaced);
+}
+
+// The groups of one size are published together after one look at their
+// roots; a pause in between may last long enough for anything to happen, so
+// the roots are looked at again after it.
+TEST_F(RootIdentityTest, ARootReplacedDuringAPauseBetweenGroupsIsNoticed)
+{
+    const FileTree place;
+    const std::string root = place.Path("root");
+    for (const char* name : {"a1", "a2", "b1", "b2"})
+        place.Write(std::string("root/") + name, std::string(100, name[0]));
+    host.Settings.ProcessEmpty = false;
+    std::thread resumer;
+    host.OnEntry = [&](const Published&) {
+        if (resumer.joinable())
+            return;
+        PauseScan();
+        Rename(root, root + ".old");
+        place.MakeFolder("root");
+        resumer = std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ResumeScan();
+        });
+    };
+    Scan({root});
+    resumer.join();
+    EXPECT_EQ(host.Stopped, 1);
+    // Only the group published before the pause, whichever the walk met first.
+    ASSERT_EQ(host.Entries.size(), 2u);
+    EXPECT_EQ(host.Entries[0].Path.substr(0, host.Entries[0].Path.size() - 1),
+              host.Entries[1].Path.substr(0, host.Entries[1].Path.size() - 1));
+    ASSERT_EQ(host.Skips.size(), 1u);
+    EXPECT_EQ(host.Skips[0].What, Skip::ChangedRoot);
+    EXPECT_EQ(host.Skips[0].Path, root);
 }
 
 }  // namespace
