@@ -5,6 +5,7 @@
 #include "cli/resultcollector.h"
 #include "cli/resultfile.h"
 #include "platform/endings.h"
+#include "platform/lasterror.h"
 #include "platform/tempfiles.h"
 #include "scan/scanstate.h"
 #include "scan/scanthread.h"
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,36 +110,22 @@ std::vector<std::string> RootsOf(const std::vector<std::string>& folders, Result
     return roots;
 }
 
-// Writes the entries at the given positions, in that order, unless a signal
-// ends the run first.
-void WriteCsv(ResultFile& out, const std::vector<CollectedEntry>& entries, const std::vector<std::uint32_t>& order)
-{
-    out.Write(CsvHeaderLine());
-    for (std::uint32_t position : order) {
-        if (stopSignal != 0)
-            return;
-        const CollectedEntry& entry = entries[position];
-        out.Write(CsvEntryLine(entry.Path, SizeText(entry.Size, true).Data(), static_cast<int>(entry.Group)));
-    }
-}
-
-std::vector<std::uint32_t> PublicationOrder(std::size_t count)
-{
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    return order;
-}
-
-// Says what the finished scan found, then writes the list asked for.
-void WriteResults(ResultFile& out, const CommandLine& line, const ResultCollector& results)
+// Says what the finished scan found, then writes the list asked for, unless
+// a signal ends the run first. False when the paths could not be read back
+// from the scan's file list.
+bool WriteResults(ResultFile& out, const CommandLine& line, const ResultCollector& results)
 {
     // Told before the list is written, so that a list that cannot be written
     // still leaves the person knowing what the scan found.
     PrintAboveProgress(SummaryText(results.Summary()));
-    if (line.EmptyList)
-        WriteCsv(out, results.EmptyFiles(), PublicationOrder(results.EmptyFiles().size()));
-    else
-        WriteCsv(out, results.Identical(), results.IdenticalListOrder());
+    out.Write(CsvHeaderLine());
+    const EntryVisitor write = [&out](const VisitedEntry& entry) {
+        if (stopSignal != 0)
+            return false;
+        out.Write(CsvEntryLine(entry.Path, SizeText(entry.Size, true).Data(), static_cast<int>(entry.Group)));
+        return true;
+    };
+    return line.EmptyList ? results.VisitEmptyFiles(write) : results.VisitIdenticalInListOrder(write);
 }
 
 // Runs one scan over the roots; false when it did not finish.
@@ -190,8 +176,12 @@ int main(int argc, char* argv[])
 
     ResultCollector results(line.Settings);
     const bool finished = Scan(RootsOf(line.Folders, results), results);
-    if (finished)
-        WriteResults(out, line, results);
+    if (finished && !WriteResults(out, line, results)) {
+        out.Abandon();
+        std::fprintf(stderr, "samefold-scan: cannot read the scan's file list back: %s\n",
+                     platform::LastErrorReason().c_str());
+        return 1;
+    }
     if (stopSignal != 0 || !finished) {
         out.Abandon();
         return stopSignal != 0 ? 128 + stopSignal : 1;

@@ -19,7 +19,7 @@ namespace {
 // about four times at most. A run that alone holds more than the budget
 // fetches the rest of its records one at a time.
 constexpr std::uint64_t smallestWindow = 2u << 20;
-constexpr std::uint64_t largestWindow = 16u << 20;
+constexpr std::uint64_t largestWindow = 8u << 20;
 
 std::uint64_t WindowBudget(const SizeIndex& index)
 {
@@ -150,7 +150,8 @@ private:
 
     void Publish(ResultList target, std::uint32_t position, const FileRecord& record, bool sameGroup)
     {
-        PublishEntry(host, target, record.Path, sameGroup, index[position].Size, record.Identity);
+        PublishEntry(host, target, record.Path, sameGroup, index[position].Size, record.Identity,
+                     index[position].Offset, index[position].Length);
         index[position].Done = 1;
     }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/fileidentity.h"
+#include "platform/wintypes.h"
 #include "scan/scansettings.h"
 
 #include <cstdint>
@@ -34,6 +35,10 @@ struct PendingEntry {
     // The file the scan compared, so that a later command can tell it from
     // whatever bears its name by then.
     FileIdentity Identity;
+    // Where the file's record lies in the scan's file list, for a host that
+    // keeps no path of its own and reads it back from there.
+    std::uint64_t ListOffset = 0;
+    std::uint32_t ListLength = 0;
 };
 
 class ScanHost {
@@ -45,6 +50,10 @@ public:
     virtual void AddResultEntry(const PendingEntry& entry) = 0;
     // Called after each step, just before the worker looks for a stop request.
     virtual void StepBarrier() = 0;
+    // The scan's file list, open, once the last step has published all it
+    // will, just before the scan closes it: a host that reads paths back
+    // from it later keeps a handle of its own. Nothing by default.
+    virtual void FileListDone(HANDLE /*list*/) {}
     // Exactly one of these ends every scan.
     virtual void ScanFinished() = 0;
     virtual void ScanStopped() = 0;

@@ -162,5 +162,6 @@ ScanThread::Ending ScanThread::Scan()
     host.StepBarrier();
     if (StopRequested)
         return Ending::Stopped;
+    host.FileListDone(list.hFile);
     return Ending::Finished;
 }
