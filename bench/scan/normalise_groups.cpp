@@ -3,7 +3,8 @@
 // group one line of its paths, sorted and separated by tabs; the lines sorted.
 //
 //   samefold  samefold-scan's CSV: "File Path","File Size","Group Id"
-//   blank     one path per line, groups separated by blank lines (jdupes, fdupes)
+//   blank     one path per line, groups separated by blank lines (jdupes,
+//             fdupes, rmlint -o fdupes:FILE)
 //   rdfind    rdfind's results file
 //   duff      duff's clusters, each after a line "N files in cluster ..."
 //

@@ -31,5 +31,10 @@ if [ $compare = yes ]; then
     done
     measure fdupes fdupes -r -q "$tree"
     measure jdupes jdupes -r -q "$tree"
-    measure rdfind rdfind -dryrun true -outputname /dev/null "$tree"
+    # rdfind's results go to a file of its own: an output file is never
+    # /dev/null, which a tool that replaces its output would turn into a
+    # regular file for the whole machine.
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    measure rdfind rdfind -dryrun true -outputname "$work/rdfind.txt" "$tree"
 fi
