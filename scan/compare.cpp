@@ -1,5 +1,6 @@
 #include "scan/compare.h"
 
+#include "scan/bothcores.h"
 #include "scan/contentgroups.h"
 #include "scan/filelist.h"
 #include "scan/keyedhash.h"
@@ -9,6 +10,7 @@
 #include "scan/scanstate.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,56 @@ namespace {
 // fetches the rest of its records one at a time.
 constexpr std::uint64_t smallestWindow = 2u << 20;
 constexpr std::uint64_t largestWindow = 8u << 20;
+
+// Runs of up to batchedRun files are grouped many at a time, whole runs
+// shared between both cores, up to batchFiles files in all: handing a second
+// core the files of one small run costs more than reading them.
+constexpr std::uint32_t batchedRun = 256;
+constexpr std::uint32_t batchFiles = 4096;
+
+// A run of one size grouped beside others: its records come from the window,
+// which stays as it is meanwhile, and what it passes over is kept to be told
+// when its turn to be published comes.
+class BatchedRun : public RunMembers {
+public:
+    BatchedRun(const RecordWindow& window, const ScanRoots& roots, std::uint32_t start, std::uint32_t end)
+        : Start(start), End(end), window(window), roots(roots)
+    {
+    }
+
+    bool RecordOf(std::uint32_t member, FileRecord& record) override
+    {
+        window.Get(Start + member, record);
+        return true;
+    }
+    const ScanRoots& Roots() const override { return roots; }
+    void Skipped(Skip what, const std::string& path, std::string_view reason) override
+    {
+        skips.push_back(Told{what, path, std::string(reason)});
+    }
+    void ReadingFrom(std::uint32_t) override {}
+
+    void TellSkipped(ScanHost& host) const
+    {
+        for (const Told& told : skips)
+            host.Skipped(told.What, told.Path, told.Reason);
+    }
+
+    const std::uint32_t Start, End;
+    RunGroups Groups;
+    StepResult Status = StepResult::Completed;
+
+private:
+    struct Told {
+        Skip What;
+        std::string Path;
+        std::string Reason;
+    };
+
+    const RecordWindow& window;
+    const ScanRoots& roots;
+    std::vector<Told> skips;
+};
 
 std::uint64_t WindowBudget(const SizeIndex& index)
 {
@@ -57,11 +109,14 @@ public:
         ScanPercent = 0;
         FilesCounter = 0;
         for (std::uint32_t start = 0; start < n;) {
-            std::uint32_t end = start + 1;
-            while (end < n && index[end].Size == index[start].Size)
-                ++end;
-            const StepResult status = (index[start].Size == 0 && settings.ProcessEmpty) ? PublishEmpty(start, end)
-                                                                                       : CompareRun(start, end);
+            std::uint32_t end = RunEnd(start);
+            StepResult status = StepResult::Completed;
+            if (IsEmptyRun(start))
+                status = PublishEmpty(start, end);
+            else if (end - start > batchedRun)
+                status = CompareRun(start, end);
+            else
+                status = CompareBatch(start, end);
             if (status != StepResult::Completed)
                 return status;
             start = end;
@@ -71,6 +126,28 @@ public:
     }
 
 private:
+    std::uint32_t RunEnd(std::uint32_t start) const
+    {
+        std::uint32_t end = start + 1;
+        while (end < n && index[end].Size == index[start].Size)
+            ++end;
+        return end;
+    }
+
+    bool IsEmptyRun(std::uint32_t start) const { return index[start].Size == 0 && settings.ProcessEmpty; }
+
+    // Whether the window holds every record the run's grouping reads.
+    bool WindowHoldsRun(std::uint32_t start, std::uint32_t end) const
+    {
+        if (end - start < 2)
+            return true;
+        for (std::uint32_t p = start; p < end; ++p) {
+            if (index[p].Length != 0 && !window.Holds(p))
+                return false;
+        }
+        return true;
+    }
+
     // Whether the comparison reads the record of the position at all.
     bool NeedsRecord(std::uint32_t position) const
     {
@@ -211,6 +288,52 @@ private:
             if (grouped != StepResult::Completed)
                 return grouped;
         }
+        return PublishRun(start, end, run);
+    }
+
+    // Groups the small runs from start on whose records the window holds,
+    // whole runs on both cores, then publishes them in order; end becomes
+    // the end of the last.
+    StepResult CompareBatch(std::uint32_t start, std::uint32_t& end)
+    {
+        if (!FetchRecordsFrom(start))
+            return StepResult::Failed;
+        std::deque<BatchedRun> runs;
+        std::uint32_t files = 0;
+        for (std::uint32_t from = start; from < n && files < batchFiles;) {
+            const std::uint32_t to = RunEnd(from);
+            if (IsEmptyRun(from) || to - from > batchedRun || !WindowHoldsRun(from, to))
+                break;
+            runs.emplace_back(window, roots, from, to);
+            files += to - from;
+            from = to;
+        }
+        // A run too large for the window on its own is compared alone.
+        if (runs.empty())
+            return CompareRun(start, end);
+        ReadAheadFrom(start);
+        const bool alone = runs.size() == 1;
+        ForEachOnBothCores(runs.size(), [&](std::size_t r) {
+            BatchedRun& run = runs[r];
+            if (run.End - run.Start > 1)
+                run.Status = GroupRunByContent(index[run.Start].Size, run.End - run.Start, run, run.Groups, alone);
+        });
+        for (const BatchedRun& run : runs) {
+            run.TellSkipped(host);
+            if (run.Status != StepResult::Completed)
+                return run.Status;
+            const StepResult status = PublishRun(run.Start, run.End, run.Groups);
+            if (status != StepResult::Completed)
+                return status;
+        }
+        end = runs.back().End;
+        return StepResult::Completed;
+    }
+
+    // Publishes the groups found in the run from start to end, and counts
+    // its positions.
+    StepResult PublishRun(std::uint32_t start, std::uint32_t end, const RunGroups& run)
+    {
         std::vector<int> groupLedBy(end - start, -1);
         for (std::size_t g = 0; g < run.Groups.size(); ++g)
             groupLedBy[run.Groups[g].front()] = static_cast<int>(g);

@@ -193,8 +193,8 @@ private:
 
 class RunGrouper {
 public:
-    RunGrouper(std::uint64_t size, std::uint32_t count, RunMembers& source, RunGroups& result)
-        : size(size), count(count), source(source), result(result)
+    RunGrouper(std::uint64_t size, std::uint32_t count, RunMembers& source, RunGroups& result, bool bothCores)
+        : size(size), count(count), source(source), result(result), bothCores(bothCores)
     {
     }
 
@@ -384,7 +384,7 @@ private:
             if (!stopped && !ReadHeadsIn(reads, batches[b].first, batches[b].second, heads))
                 stopped = true;
         };
-        if (reads.size() >= parallelFrom) {
+        if (bothCores && reads.size() >= parallelFrom) {
             ForEachOnBothCores(batches.size(), readBatch);
         } else {
             for (std::size_t b = 0; b < batches.size(); ++b)
@@ -547,8 +547,12 @@ private:
             if (result.States[compared[i]] == FileState::Comparable)
                 opened.push_back(i);
         }
-        const auto buffers = std::make_unique_for_overwrite<char[]>(compared.size() * block);
-        auto bytesOf = [&](std::uint32_t i) { return buffers.get() + i * block; };
+        // A file read in one round is read whole with one call that asks
+        // for a byte more, which shows that it still ends where listed: each
+        // buffer has room for that byte.
+        const bool oneRound = RoundsOf(block) == 1;
+        const auto buffers = std::make_unique_for_overwrite<char[]>(compared.size() * (block + 1));
+        auto bytesOf = [&](std::uint32_t i) { return buffers.get() + i * (block + 1); };
 
         Classes current;
         if (!opened.empty())
@@ -567,7 +571,7 @@ private:
             // each other.
             const std::uint64_t offset = OffsetOf(round, block);
             const std::uint64_t length = std::min(block, size - offset);
-            ReadBlocks(compared, reading, files, bytesOf, offset, length, round == 0 && offset != 0);
+            ReadBlocks(compared, reading, files, bytesOf, offset, length, round == 0 && offset != 0, oneRound);
             Classes next;
             for (Members& alike : current) {
                 if (alike.size() < 2) {
@@ -588,7 +592,7 @@ private:
         for (const Members& alike : current) {
             Members positions;
             for (std::uint32_t i : alike) {
-                if (alike.size() < 2 || files[i]->Unchanged(source))
+                if (alike.size() < 2 || oneRound || files[i]->Unchanged(source))
                     positions.push_back(compared[i]);
                 else
                     result.States[compared[i]] = FileState::NotComparable;
@@ -600,18 +604,24 @@ private:
     }
 
     // Reads the block at offset of each file named in reading (positioned,
-    // when positioned, else where the file stands); a file whose read fails
-    // or falls short is no longer comparable. One core reads them all: blocks
-    // this small are copied faster than a second core could be handed them.
+    // when positioned, else where the file stands; whole, when the block is
+    // the whole file); a file whose read fails or falls short, or that grew,
+    // is no longer comparable. One core reads them all: blocks this small
+    // are copied faster than a second core could be handed them.
     template <typename BytesOf>
     void ReadBlocks(const Members& compared, const Members& reading,
                     const std::vector<std::unique_ptr<ComparedFile>>& files, BytesOf bytesOf, std::uint64_t offset,
-                    std::uint64_t length, bool positioned)
+                    std::uint64_t length, bool positioned, bool whole)
     {
         for (std::uint32_t i : reading) {
             ComparedFile& file = *files[i];
-            const bool read = positioned ? file.ReadExactlyAt(offset, bytesOf(i), length)
-                                         : file.ReadExactly(bytesOf(i), length);
+            bool read = false;
+            if (whole)
+                read = file.ReadWhole(bytesOf(i), length, source);
+            else if (positioned)
+                read = file.ReadExactlyAt(offset, bytesOf(i), length);
+            else
+                read = file.ReadExactly(bytesOf(i), length);
             if (!read)
                 result.States[compared[i]] = FileState::NotComparable;
         }
@@ -809,6 +819,7 @@ private:
     const std::uint32_t count;
     RunMembers& source;
     RunGroups& result;
+    const bool bothCores;
     // The whole content of every member, when the files are small.
     bool keptWhole = false;
     std::vector<char> kept;
@@ -816,9 +827,10 @@ private:
 
 }  // namespace
 
-StepResult GroupRunByContent(std::uint64_t size, std::uint32_t count, RunMembers& members, RunGroups& result)
+StepResult GroupRunByContent(std::uint64_t size, std::uint32_t count, RunMembers& members, RunGroups& result,
+                             bool bothCores)
 {
-    return RunGrouper(size, count, members, result).Run();
+    return RunGrouper(size, count, members, result, bothCores).Run();
 }
 
 void SetCandidateHash(CandidateHash hash)

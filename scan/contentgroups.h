@@ -62,10 +62,12 @@ public:
     virtual void ReadingFrom(std::uint32_t member) = 0;
 };
 
-// Groups the count members of a run of files of the given size. Stops early,
-// at a file or block boundary, on a stop request; waits at the same points
-// while the scan is paused.
-StepResult GroupRunByContent(std::uint64_t size, std::uint32_t count, RunMembers& members, RunGroups& result);
+// Groups the count members of a run of files of the given size, its reads
+// shared with a second core when bothCores is set. Stops early, at a file or
+// block boundary, on a stop request; waits at the same points while the scan
+// is paused.
+StepResult GroupRunByContent(std::uint64_t size, std::uint32_t count, RunMembers& members, RunGroups& result,
+                             bool bothCores = true);
 
 // For tests: a hash to use in place of the keyed one (nullptr puts that
 // back), called as hash(bytes, length, seed) where seed chains the blocks of
