@@ -221,8 +221,8 @@ DIR* Folder::OpenStream() const
     return stream;
 }
 
-FolderEntries::FolderEntries(const Folder& folder, std::string folderPath)
-    : stream(folder.OpenStream()), path(std::move(folderPath)), viewpoint(CurrentViewpoint())
+FolderEntries::FolderEntries(const Folder& folder, std::string folderPath, ShareOut share)
+    : stream(folder.OpenStream()), path(std::move(folderPath)), viewpoint(CurrentViewpoint()), shareOut(std::move(share))
 {
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -255,23 +255,57 @@ bool FolderEntries::Resume(const Folder& folder)
 bool FolderEntries::Next(WIN32_FIND_DATAA& entry)
 {
     for (;;) {
-        errno = 0;
-        const dirent* found = ::readdir(stream);
-        if (found == nullptr) {
-            SetLastError(errno == 0 ? ERROR_NO_MORE_FILES : ErrorFromErrno(errno));
+        if (next == names.size() && !Refill())
             return false;
+        const std::size_t i = next++;
+        // An entry removed since the folder was read is simply not there.
+        if (found[i]) {
+            entry = described[i];
+            return true;
         }
-        const char* name = found->d_name;
+    }
+}
+
+bool FolderEntries::Refill()
+{
+    // Enough names that a second core pays for being handed them, few
+    // enough that a walk deep down holds little.
+    constexpr std::size_t batch = 256;
+    names.clear();
+    next = 0;
+    errno = 0;
+    while (names.size() < batch) {
+        const dirent* read = ::readdir(stream);
+        if (read == nullptr)
+            break;
+        const char* name = read->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        struct statx stx;
-        // An entry removed since the folder was read is simply not there.
-        if (::statx(::dirfd(stream), name, AT_SYMLINK_NOFOLLOW, FindDataMask, &stx) != 0)
-            continue;
-        entryPath.assign(path).append(name);
-        DescribeEntry(entryPath, name, stx, viewpoint, &entry);
-        return true;
+        names.emplace_back(name);
     }
+    if (names.empty()) {
+        SetLastError(errno == 0 ? ERROR_NO_MORE_FILES : ErrorFromErrno(errno));
+        return false;
+    }
+    described.resize(names.size());
+    found.assign(names.size(), 0);
+    const auto describe = [this](std::size_t i) { found[i] = Describe(i) ? 1 : 0; };
+    if (shareOut)
+        shareOut(names.size(), describe);
+    else
+        for (std::size_t i = 0; i < names.size(); ++i)
+            describe(i);
+    return true;
+}
+
+bool FolderEntries::Describe(std::size_t i)
+{
+    struct statx stx;
+    const char* name = names[i].c_str();
+    if (::statx(::dirfd(stream), name, AT_SYMLINK_NOFOLLOW, FindDataMask, &stx) != 0)
+        return false;
+    DescribeEntry(path + names[i], name, stx, viewpoint, &described[i]);
+    return true;
 }
 
 }  // namespace platform

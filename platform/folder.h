@@ -10,7 +10,10 @@
 #include "platform/findfile.h"
 
 #include <dirent.h>
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -81,12 +84,19 @@ private:
     ULONGLONG fileId = 0;
 };
 
+// How a batch of entries is described: work(i) is called once for every i
+// below count, on whatever threads the caller chooses, and all have returned
+// when it returns.
+using ShareOut = std::function<void(std::size_t count, const std::function<void(std::size_t)>& work)>;
+
 // The entries of an open folder, "." and ".." left out, described as
-// FindFirstFileA describes them: links are not followed.
+// FindFirstFileA describes them: links are not followed. Names are read a
+// batch at a time and the batch is described before its first entry is
+// handed out: with shareOut, on the threads it chooses.
 class FolderEntries {
 public:
     // path: the folder's full path, which the attributes are judged by.
-    FolderEntries(const Folder& folder, std::string path);
+    FolderEntries(const Folder& folder, std::string path, ShareOut shareOut = nullptr);
     ~FolderEntries();
     FolderEntries(const FolderEntries&) = delete;
     FolderEntries& operator=(const FolderEntries&) = delete;
@@ -105,11 +115,21 @@ public:
     bool Resume(const Folder& folder);
 
 private:
+    // Reads the next batch of names and describes them; false when none is
+    // left (last error set).
+    bool Refill();
+    // Describes the entry of the batch at i; false when it is gone.
+    bool Describe(std::size_t i);
+
     DIR* stream = nullptr;
     long position = 0;  // where reading stands while set aside
     std::string path;
-    std::string entryPath;  // path and the entry's name
     Viewpoint viewpoint;
+    ShareOut shareOut;
+    std::vector<std::string> names;  // the batch
+    std::vector<WIN32_FIND_DATAA> described;  // by name
+    std::vector<char> found;  // by name: whether it was still there
+    std::size_t next = 0;  // the next of the batch to hand out
 };
 
 }  // namespace platform
