@@ -420,16 +420,18 @@ private:
         const std::string_view folder = FolderOf(reads[from].Relative);
         const platform::Folder* root = source.Roots().FolderOf(reads[from].Record);
         // A folder that cannot be opened leaves each file to tell why.
-        const platform::Folder near =
-            to - from >= 2 && !folder.empty() && root != nullptr ? root->OpenBelow(std::string(folder)) : platform::Folder();
+        const std::shared_ptr<const platform::Folder> near = to - from >= 2 && !folder.empty() && root != nullptr
+            ? source.Roots().FolderBelow(reads[from].Record.Root, folder)
+            : nullptr;
         for (std::size_t k = from; k < to; ++k) {
             if (!MayGoOn())
                 return false;
             HeadRead& read = reads[k];
             const std::uint32_t m = read.Member;
             KeptSkip told(source, read);
-            result.States[m] = near.IsOpen() ? file.OpenIn(near, read.Relative.substr(folder.size() + 1), read.Record, told)
-                                             : file.Open(read.Record, told);
+            result.States[m] = near != nullptr && near->IsOpen()
+                ? file.OpenIn(*near, read.Relative.substr(folder.size() + 1), read.Record, told)
+                : file.Open(read.Record, told);
             if (result.States[m] != FileState::Comparable)
                 continue;
             // A file kept whole is compared from these bytes only: it must

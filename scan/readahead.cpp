@@ -20,10 +20,14 @@ constexpr std::uint64_t leadBytes = 64u << 20;
 // Of each file, its start: all of most small files, which are compared
 // whole, and the head of a larger one, which is read first.
 constexpr std::uint64_t readAheadBytes = 64u << 10;
-// A batch ordered by file number; one this long that found every file cached
+// A batch ordered by file number; one this long that found its files cached
 // stops reading ahead until the comparison's reads need storage again.
+// Cached means all but a small share: a few files the system let go of cost
+// the comparison less than opening every file twice.
 constexpr std::size_t batchFiles = 2048;
 constexpr std::size_t cachedBatch = 64;
+constexpr std::uint64_t uncachedShare = 8;  // one part in this many
+constexpr std::uint64_t pageBytes = 4096;
 
 }  // namespace
 
@@ -113,9 +117,9 @@ void ReadAhead::Read()
                                 std::make_move_iterator(queue.begin() + static_cast<std::ptrdiff_t>(taken)));
         queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(taken));
         lock.unlock();
-        const bool allCached = ReadBatch(batch);
+        const bool cached = ReadBatch(batch);
         lock.lock();
-        if (allCached && batch.size() >= cachedBatch) {
+        if (cached && batch.size() >= cachedBatch) {
             active = false;
             queue.clear();
             comparisonReadsSince = ComparisonReads();
@@ -129,14 +133,16 @@ bool ReadAhead::ReadBatch(std::vector<File>& batch)
         return std::tie(a.Device, a.FileId) < std::tie(b.Device, b.FileId);
     });
     const std::uint64_t before = platform::ThreadStorageReads();
+    std::uint64_t asked = 0;  // in whole pages, as the cache holds files
     for (const File& file : batch) {
         if (quit)
             break;
         ReadOne(file);
+        asked += (file.Length + pageBytes - 1) / pageBytes * pageBytes;
     }
     const std::uint64_t read = platform::ThreadStorageReads() - before;
     readerReads += read;
-    return read == 0;
+    return read * uncachedShare < asked;
 }
 
 void ReadAhead::ReadOne(const File& file) const

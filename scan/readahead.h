@@ -66,7 +66,7 @@ private:
     // What all threads but the reader have read from storage.
     std::uint64_t ComparisonReads() const;
     void Read();
-    // Reads ahead a batch of files; true when none of them had to come from storage.
+    // Reads ahead a batch of files; true when nearly all of them were cached.
     bool ReadBatch(std::vector<File>& batch);
     void ReadOne(const File& file) const;
 

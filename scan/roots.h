@@ -8,11 +8,18 @@
 #include "scan/filelist.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ScanRoots {
 public:
+    ScanRoots();
+    ~ScanRoots();
+    ScanRoots(ScanRoots&&) noexcept;
+    ScanRoots& operator=(ScanRoots&&) noexcept;
+
     // Keeps an opened root; returns its number. prefix: the root's path as
     // the paths below it begin, ending in "/".
     std::uint32_t Add(std::string prefix, platform::Folder folder);
@@ -30,11 +37,18 @@ public:
     const platform::Folder* FolderOf(const FileRecord& record) const;
     // The record's path below its root; empty when it does not lie there.
     std::string RelativePath(const FileRecord& record) const;
+    // The folder at relative below the root, opened through no link the
+    // first time it is asked for and kept for later runs of the comparison,
+    // whose files lie in the same folders; a folder that cannot be opened is
+    // not open (last error set). Safe to call from several threads at once.
+    std::shared_ptr<const platform::Folder> FolderBelow(std::uint32_t root, std::string_view relative) const;
 
 private:
     struct Root {
         std::string Prefix;
         platform::Folder Folder;
     };
+    struct OpenedBelow;
     std::vector<Root> roots;
+    std::unique_ptr<OpenedBelow> openedBelow;
 };
