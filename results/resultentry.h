@@ -14,17 +14,16 @@ struct ResultEntry {
     // The file's path as the scan found it, byte for byte: every command uses
     // these bytes; only the display decodes them.
     QByteArray path;
-    // "File Size" column: the short-form size text.
-    QString sizeText;
-    // "Group Id" column: the group number when the entry was added. Never
-    // rewritten, so after renumbering it may differ from group.
-    QString groupIdText;
+    // Its "File Size" column is the short-form text of size, made when shown.
     std::uint64_t size = 0;
     // The file the scan compared: a deletion goes ahead only while the path
     // still leads to it, unchanged.
     FileIdentity identity;
     // Entries of one group carry equal numbers and stand next to each other.
     std::uint32_t group = 0;
+    // "Group Id" column: the group number when the entry was added. Never
+    // rewritten, so after renumbering it may differ from group.
+    std::uint32_t groupId = 0;
     bool checked = false;
 };
 

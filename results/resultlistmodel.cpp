@@ -36,9 +36,9 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const
         case FileNameColumn:
             return QFile::decodeName(entry.path);
         case FileSizeColumn:
-            return entry.sizeText;
+            return QString::fromLatin1(SizeText(entry.size, true).Data());
         case GroupIdColumn:
-            return entry.groupIdText;
+            return QString::number(entry.groupId);
         default:
             return {};
         }
@@ -121,10 +121,9 @@ void ResultListModel::Append(const QByteArray& path, bool sameGroup, std::uint64
     ResultEntry entry;
     entry.path = path;
     entry.identity = identity;
-    entry.sizeText = QString::fromLatin1(SizeText(size, true).Data());
     entry.size = size;
     entry.group = NextGroupNumber(entries, sameGroup);
-    entry.groupIdText = QString::number(entry.group);
+    entry.groupId = entry.group;
     entries.push_back(std::move(entry));
 }
 

@@ -6,6 +6,7 @@
 #include "support/afile.h"
 #include "support/boxes.h"
 #include "support/csv.h"
+#include "support/numbertext.h"
 #include "support/shellhelpers.h"
 
 #include <QByteArray>
@@ -51,8 +52,8 @@ void TfrmResults::ExportListToCSVClick()
     const ResultListModel& model = CurrentModel();
     for (int row = 0; row < model.Count(); ++row) {
         const ResultEntry& entry = model.Entry(row);
-        const std::string line = CsvEntryLine(entry.path.toStdString(), entry.sizeText.toStdString(),
-                                              entry.groupIdText.toInt());
+        const std::string line = CsvEntryLine(entry.path.toStdString(), SizeText(entry.size, true).Data(),
+                                              static_cast<int>(entry.groupId));
         if (!file.Write(line.data(), static_cast<DWORD>(line.size()))) {
             ErrorBox(ExportFailed, "Error");
             file.Close();

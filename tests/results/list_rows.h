@@ -27,7 +27,7 @@ inline ResultEntries EntriesOf(const std::vector<Row>& rows)
         entry.path = "/r" + QByteArray::number(static_cast<qulonglong>(i));
         entry.group = rows[i].group;
         entry.size = rows[i].size;
-        entry.groupIdText = QString::number(rows[i].group);
+        entry.groupId = rows[i].group;
         entries.push_back(entry);
     }
     return entries;

@@ -24,7 +24,7 @@ protected:
         const ResultListModel& model = window.ModelOf(list);
         for (int row = 0; row < model.Count(); ++row) {
             const ResultEntry& entry = model.Entry(row);
-            whole.emplace_back(entry.path.toStdString(), entry.group, entry.checked, entry.groupIdText.toStdString());
+            whole.emplace_back(entry.path.toStdString(), entry.group, entry.checked, std::to_string(entry.groupId));
         }
         return whole;
     }
