@@ -117,7 +117,6 @@ void UndoEdit(ResultEntries& entries, ListEdit&& edit)
     if (edit.removed.empty())
         return;
     ResultEntries merged;
-    merged.reserve(std::max(entries.capacity(), entries.size() + edit.removed.size()));
     std::size_t kept = 0;
     for (auto& [position, entry] : edit.removed) {
         while (merged.size() < position)

@@ -13,10 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <deque>
 #include <utility>
 #include <vector>
 
-using ResultEntries = std::vector<ResultEntry>;
+// A deque: a list of a million entries grows a block at a time, never
+// holding its old and new storage at once as a vector does when it moves.
+using ResultEntries = std::deque<ResultEntry>;
 
 // For each entry left after a step, in order, its position before the step.
 using Survivors = std::vector<std::size_t>;

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <numeric>
 
-ResultListModel::ResultListModel(bool colouredByGroup, std::size_t reserved, QObject* parent)
+ResultListModel::ResultListModel(bool colouredByGroup, QObject* parent)
     : QAbstractTableModel(parent), coloured(colouredByGroup)
 {
-    entries.reserve(reserved);
     announcer.setSingleShot(true);
     connect(&announcer, &QTimer::timeout, this, &ResultListModel::AnnouncePending);
 }
@@ -161,6 +160,31 @@ void ResultListModel::Clear()
     endResetModel();
 }
 
+namespace {
+
+// Puts entries[order[i]] at i for every i, moving each entry once along the
+// permutation's cycles: a million entries are not copied to a second list.
+// order is used up.
+void PermuteInPlace(ResultEntries& entries, std::vector<std::size_t>& order)
+{
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        ResultEntry held = std::move(entries[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            const std::size_t from = order[at];
+            entries[at] = std::move(entries[from]);
+            order[at] = at;
+            at = from;
+        }
+        entries[at] = std::move(held);
+        order[at] = at;
+    }
+}
+
+}  // namespace
+
 void ResultListModel::Sort()
 {
     AnnouncePending();
@@ -177,13 +201,9 @@ void ResultListModel::Sort()
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRow(entries.size());
-    ResultEntries sorted;
-    sorted.reserve(entries.capacity());
-    for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t i = 0; i < order.size(); ++i)
         newRow[order[i]] = static_cast<int>(i);
-        sorted.push_back(std::move(entries[order[i]]));
-    }
-    entries = std::move(sorted);
+    PermuteInPlace(entries, order);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

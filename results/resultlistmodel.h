@@ -30,8 +30,7 @@ public:
     };
 
     // coloured: rows take their group's colour (the identical-files list).
-    // reserved: how many entries room is kept for from the start.
-    ResultListModel(bool coloured, std::size_t reserved, QObject* parent = nullptr);
+    explicit ResultListModel(bool coloured, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

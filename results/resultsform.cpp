@@ -41,8 +41,8 @@ TfrmResults::TfrmResults(TfrmDeletion& deletionWindow, TfrmHelp& helpDialog, Tfr
       deletion(deletionWindow),
       help(helpDialog),
       quickIntro(quickIntroDialog),
-      identicalFiles(true, 10'000),
-      emptyFiles(false, 100'000),
+      identicalFiles(true),
+      emptyFiles(false),
       tmrQI(this)
 {
     ui->setupUi(this);

@@ -10,6 +10,7 @@
 #include "platform/folderbrowser.h"
 #include "platform/messagebox.h"
 #include "scan/scanstate.h"
+#include "support/areg.h"
 #include "wizard/programwindows.h"
 #include "wizard/scanframe.h"
 
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -160,6 +162,15 @@ int main(int argc, char* argv[])
     const std::string tree = argv[1];
     const QString commandLine = QString::fromLocal8Bit(argv[2]);
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+
+    // Settings of its own: the person's stay untouched, and the quick
+    // introduction, a modal dialog, is declined before it can wait for a click.
+    QTemporaryDir settingsHome;
+    ::setenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit().constData(), 1);
+    AReg settings;
+    settings.CreateKey(AReg::HKEY_CURRENT_USER, SettingsKeyPath, AReg::KEY_ALL_ACCESS);
+    settings.WriteDword("DontShowQI", 1);
+    settings.Close();
 
     QApplication application(argc, argv);
     SetFolderBrowserHandler([tree](HWND, const char*, UINT) { return std::optional<std::string>(tree); });

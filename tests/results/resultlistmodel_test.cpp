@@ -56,7 +56,7 @@ TEST(ResultListModel, NumbersGroupsInPublicationOrder)
         {"a group of three between pairs", {false, true, false, true, true, false, true}, {1, 1, 2, 2, 2, 3, 3}},
     };
     for (const NumberingCase& c : cases) {
-        ResultListModel model(true, 0);
+        ResultListModel model(true);
         for (const bool same : c.sameGroup)
             model.Add("/f", same, 1);
         ASSERT_EQ(model.Count(), static_cast<int>(c.groups.size())) << c.what;
@@ -70,7 +70,7 @@ TEST(ResultListModel, NumbersGroupsInPublicationOrder)
 
 TEST(ResultListModel, ShowsTheShortSizeTextAndKeepsTheFullSize)
 {
-    ResultListModel model(true, 0);
+    ResultListModel model(true);
     Publish(model, {{"/a", false, 1023}, {"/b", false, 1024}, {"/c", false, 1536}, {"/d", false, 1048575},
                     {"/e", false, 1048576}, {"/f", false, 1572864}, {"/g", false, 5 * GiB}});
     const char* texts[] = {"1023", "1.00 Kb", "1.50 Kb", "1024.00 Kb", "1.00 Mb", "1.50 Mb", "5120.00 Mb"};
@@ -81,7 +81,7 @@ TEST(ResultListModel, ShowsTheShortSizeTextAndKeepsTheFullSize)
 
 TEST(ResultListModel, KeepsThePathBytesAndShowsThemDecoded)
 {
-    ResultListModel model(true, 0);
+    ResultListModel model(true);
     const QByteArray latin1Name("/photos/\xe9t\xe9.jpg");  // not valid UTF-8
     model.Add(latin1Name, false, 10);
     model.Add("/photos/\xc3\xa9t\xc3\xa9.jpg", true, 10);
@@ -119,7 +119,7 @@ TEST(ResultListModel, SortPutsLargerFilesAndHigherGroupsFirst)
          {"three1", "three2", "two1", "two2", "one1", "one2"}},
     };
     for (const OrderCase& c : cases) {
-        ResultListModel model(true, 0);
+        ResultListModel model(true);
         Publish(model, c.published);
         model.Sort();
         EXPECT_EQ(Paths(model), c.sorted) << c.what;
@@ -131,7 +131,7 @@ TEST(ResultListModel, SortPutsLargerFilesAndHigherGroupsFirst)
 
 TEST(ResultListModel, SortCarriesTheSelectionWithItsEntry)
 {
-    ResultListModel model(true, 0);
+    ResultListModel model(true);
     Publish(model, {{"A1", false, 100}, {"A2", true, 100}, {"B1", false, 200}, {"B2", true, 200}});
     const QPersistentModelIndex selected(model.index(1, 1));
     model.Sort();
@@ -162,7 +162,7 @@ TEST(ResultListModel, ColoursStillAlternateAfterAGroupDisappears)
         {"one of a pair, pruned after", {5}, {"4", "4", "3", "3", "1", "1"}, {green, green, white, white, green, green}},
     };
     for (const ColourCase& c : cases) {
-        ResultListModel model(true, 0);
+        ResultListModel model(true);
         for (std::uint64_t size = 1; size <= 4; ++size)
             Publish(model, {{"x", false, size}, {"y", true, size}});
         model.Sort();
@@ -181,7 +181,7 @@ TEST(ResultListModel, ColoursStillAlternateAfterAGroupDisappears)
 
 TEST(ResultListModel, TheEmptyFilesListHasNoRowColours)
 {
-    ResultListModel model(false, 0);
+    ResultListModel model(false);
     Publish(model, {{"/e1", false, 0}, {"/e2", false, 0}});
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
     EXPECT_FALSE(model.data(model.index(1, 0), Qt::BackgroundRole).isValid());
@@ -189,7 +189,7 @@ TEST(ResultListModel, TheEmptyFilesListHasNoRowColours)
 
 TEST(ResultListModel, OnlyTheFileNameColumnHasACheckBox)
 {
-    ResultListModel model(true, 0);
+    ResultListModel model(true);
     Publish(model, {{"/a", false, 5}, {"/b", true, 5}});
     EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable);
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
@@ -205,7 +205,7 @@ TEST(ResultListModel, OnlyTheFileNameColumnHasACheckBox)
 
 TEST(ResultListModel, EverySingleStepKeepsTheModelConsistent)
 {
-    ResultListModel model(true, 0);
+    ResultListModel model(true);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     for (std::uint64_t size = 1; size <= 5; ++size)
         Publish(model, {{"x", false, size}, {"y", true, size}, {"z", size % 2 == 0, size}});
@@ -225,7 +225,7 @@ TEST(ResultListModel, EverySingleStepKeepsTheModelConsistent)
 
 TEST(ResultListModel, HeldBackEntriesAreAnnouncedBeforeAnyOtherChange)
 {
-    ResultListModel model(true, 0);
+    ResultListModel model(true);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     model.SetAnnouncementDelay(60'000);
@@ -272,7 +272,7 @@ void PublishSortedGroups(ResultListModel& model)
 
 TEST(ResultListModel, RewindingPutsBackEveryRemovalAndRenumberingSinceTheMark)
 {
-    ResultListModel model(true, 0);
+    ResultListModel model(true);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     PublishSortedGroups(model);
     model.SetChecked(3, true);
@@ -313,7 +313,7 @@ TEST(ResultListModel, OnlyChangesThatKeepPositionsLetAMarkBeRewoundTo)
         {"forgetting", [](ResultListModel& m) { m.ForgetHistory(); }, false},
     };
     for (const Case& c : cases) {
-        ResultListModel model(true, 0);
+        ResultListModel model(true);
         PublishSortedGroups(model);
         const ResultListModel::HistoryMark mark = model.MarkHistory();
         model.RemoveEntry(2);
@@ -322,7 +322,7 @@ TEST(ResultListModel, OnlyChangesThatKeepPositionsLetAMarkBeRewoundTo)
     }
 
     // A list published unordered moves when it is ordered: the history ends.
-    ResultListModel unordered(true, 0);
+    ResultListModel unordered(true);
     Publish(unordered, {{"/d1", false, 10}, {"/d2", true, 10}, {"/a1", false, 40}, {"/a2", true, 40}});
     const ResultListModel::HistoryMark mark = unordered.MarkHistory();
     unordered.Sort();
