@@ -18,8 +18,10 @@ namespace {
 
 // The records fetched together for the runs to come: a quarter of the list,
 // within these bounds, so that memory stays small and the list is read
-// about four times at most. A run that alone holds more than the budget
-// fetches the rest of its records one at a time.
+// about four times at most. The first of those runs may take the larger
+// bound on its own: its records are read several times over, and one call
+// per record costs more than the comparison of a small file. A run larger
+// still fetches the rest of its records one at a time.
 constexpr std::uint64_t smallestWindow = 2u << 20;
 constexpr std::uint64_t largestWindow = 8u << 20;
 
@@ -175,7 +177,7 @@ private:
             for (std::uint32_t p = run; p < end; ++p) {
                 if (!NeedsRecord(p) || index[p].Length == 0)
                     continue;
-                if (before == 0 && total + added + index[p].Length > windowBudget && !positions.empty())
+                if (before == 0 && total + added + index[p].Length > largestWindow && !positions.empty())
                     break;
                 added += index[p].Length;
                 positions.push_back(p);
