@@ -3,6 +3,7 @@
 #include "scan/bothcores.h"
 #include "scan/contentgroups.h"
 #include "scan/filelist.h"
+#include "scan/keptskips.h"
 #include "scan/keyedhash.h"
 #include "scan/publish.h"
 #include "scan/readahead.h"
@@ -49,30 +50,18 @@ public:
     const ScanRoots& Roots() const override { return roots; }
     void Skipped(Skip what, const std::string& path, std::string_view reason) override
     {
-        skips.push_back(Told{what, path, std::string(reason)});
+        Skips.Keep(what, path, reason);
     }
     void ReadingFrom(std::uint32_t) override {}
-
-    void TellSkipped(ScanHost& host) const
-    {
-        for (const Told& told : skips)
-            host.Skipped(told.What, told.Path, told.Reason);
-    }
 
     const std::uint32_t Start, End;
     RunGroups Groups;
     StepResult Status = StepResult::Completed;
+    KeptSkips Skips;
 
 private:
-    struct Told {
-        Skip What;
-        std::string Path;
-        std::string Reason;
-    };
-
     const RecordWindow& window;
     const ScanRoots& roots;
-    std::vector<Told> skips;
 };
 
 std::uint64_t WindowBudget(const SizeIndex& index)
@@ -321,7 +310,7 @@ private:
                 run.Status = GroupRunByContent(index[run.Start].Size, run.End - run.Start, run, run.Groups, alone);
         });
         for (const BatchedRun& run : runs) {
-            run.TellSkipped(host);
+            run.Skips.TellTo(host);
             if (run.Status != StepResult::Completed)
                 return run.Status;
             const StepResult status = PublishRun(run.Start, run.End, run.Groups);

@@ -2,6 +2,7 @@
 
 #include "platform/lasterror.h"
 #include "scan/bothcores.h"
+#include "scan/keptskips.h"
 #include "scan/keyedhash.h"
 #include "scan/scanstate.h"
 #include "support/afile.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <numeric>
@@ -37,6 +39,9 @@ constexpr std::uint32_t headChunk = 8192;
 // number on, on both cores.
 constexpr std::size_t groupedFrom = 64;
 constexpr std::size_t parallelFrom = 4;
+// Partitions shared between both cores are fetched this many members at a
+// time: their records are held meanwhile.
+constexpr std::size_t sliceMembers = 4096;
 // Small files of a run are kept whole after their first read, up to this much.
 constexpr std::uint64_t keptBudget = 16u << 20;
 
@@ -211,13 +216,21 @@ public:
             return status;
         Members everyMember(count);
         std::iota(everyMember.begin(), everyMember.end(), 0u);
-        for (const Members& partition : PartitionByHash(everyMember, heads)) {
-            status = GroupPartition(partition);
-            if (status != StepResult::Completed)
-                break;
-        }
+        const Classes partitions = PartitionByHash(everyMember, heads);
+        status = SharedOut(partitions) ? GroupOnBothCores(partitions) : GroupOneByOne(partitions);
         std::sort(result.Groups.begin(), result.Groups.end());
         return status;
+    }
+
+    // Groups the members of one partition, all of them comparable, read side
+    // by side: the work of a partition given to a core of its own.
+    StepResult GroupTogether()
+    {
+        result.States.assign(count, FileState::Comparable);
+        result.Groups.clear();
+        Members everyMember(count);
+        std::iota(everyMember.begin(), everyMember.end(), 0u);
+        return AddGroups(everyMember);
     }
 
 private:
@@ -296,6 +309,103 @@ private:
         }
         std::sort(partitions.begin(), partitions.end());
         return partitions;
+    }
+
+    StepResult GroupOneByOne(const Classes& partitions)
+    {
+        for (const Members& partition : partitions) {
+            const StepResult status = GroupPartition(partition);
+            if (status != StepResult::Completed)
+                return status;
+        }
+        return StepResult::Completed;
+    }
+
+    // Whether the partitions are shared between both cores: many of them,
+    // each small enough to be read side by side, none kept whole. One core
+    // opening the members of thousands of small partitions in turn would
+    // leave the other idle.
+    bool SharedOut(const Classes& partitions) const
+    {
+        return bothCores && !keptWhole && size != 0 && partitions.size() >= parallelFrom
+            && std::all_of(partitions.begin(), partitions.end(),
+                           [](const Members& partition) { return partition.size() <= maxOpenTogether; });
+    }
+
+    // A partition grouped as a run of its own, on either core: its records
+    // are fetched beforehand, and what it passes over is kept to be told in
+    // partition order after.
+    class Partition : public RunMembers {
+    public:
+        Partition(const Members& members, const ScanRoots& roots) : InRun(members), roots(roots) {}
+
+        bool RecordOf(std::uint32_t member, FileRecord& record) override
+        {
+            record = Records[member];
+            return true;
+        }
+        const ScanRoots& Roots() const override { return roots; }
+        void Skipped(Skip what, const std::string& path, std::string_view reason) override
+        {
+            Skips.Keep(what, path, reason);
+        }
+        void ReadingFrom(std::uint32_t) override {}
+
+        const Members& InRun;  // the run's members that make up this partition
+        std::vector<FileRecord> Records;  // by index into InRun
+        RunGroups Groups;  // in indexes into InRun
+        StepResult Status = StepResult::Completed;
+        KeptSkips Skips;
+
+    private:
+        const ScanRoots& roots;
+    };
+
+    // The partitions a slice at a time, so that the records held stay few.
+    StepResult GroupOnBothCores(const Classes& partitions)
+    {
+        for (std::size_t from = 0; from < partitions.size();) {
+            std::size_t to = from;
+            for (std::size_t members = 0; to < partitions.size() && members < sliceMembers; ++to)
+                members += partitions[to].size();
+            const StepResult status = GroupSliceOnBothCores(partitions, from, to);
+            if (status != StepResult::Completed)
+                return status;
+            from = to;
+        }
+        return StepResult::Completed;
+    }
+
+    StepResult GroupSliceOnBothCores(const Classes& partitions, std::size_t from, std::size_t to)
+    {
+        std::deque<Partition> parts;
+        for (std::size_t p = from; p < to; ++p) {
+            Partition& part = parts.emplace_back(partitions[p], source.Roots());
+            part.Records.resize(part.InRun.size());
+            for (std::size_t i = 0; i < part.InRun.size(); ++i) {
+                if (!source.RecordOf(part.InRun[i], part.Records[i]))
+                    return StepResult::Failed;
+            }
+        }
+        ForEachOnBothCores(parts.size(), [&](std::size_t p) {
+            Partition& part = parts[p];
+            part.Status = RunGrouper(size, static_cast<std::uint32_t>(part.InRun.size()), part, part.Groups, false)
+                              .GroupTogether();
+        });
+        for (const Partition& part : parts) {
+            part.Skips.TellTo(source);
+            for (std::size_t i = 0; i < part.InRun.size(); ++i)
+                result.States[part.InRun[i]] = part.Groups.States[i];
+            for (const Members& local : part.Groups.Groups) {
+                Members group;
+                for (std::uint32_t i : local)
+                    group.push_back(part.InRun[i]);
+                result.Groups.push_back(std::move(group));
+            }
+            if (part.Status != StepResult::Completed)
+                return part.Status;
+        }
+        return StepResult::Completed;
     }
 
     // Hashes the first bytes of every member. A small file is read whole

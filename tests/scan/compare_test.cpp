@@ -301,41 +301,52 @@ TEST_F(CompareTest, ALargeRunOfOneHeadMatchesThePairwiseComparison)
 // files spread over folders, some removed after listing and one folder
 // replaced: the same entries and progress as the pairwise comparison, and
 // the files passed over told in index order, as one core would tell them.
+// Small files are kept whole after their first read; larger ones fall into
+// partitions of equal heads, shared between both cores, whose members differ
+// in their last byte only.
 TEST_F(CompareTest, ALargeRunReadOnBothCoresMatchesThePairwiseComparison)
 {
-    std::mt19937_64 random(11);
-    std::vector<ListedFile> files;
-    std::vector<std::string> removed;
-    for (int i = 0; i < 600; ++i) {
-        const std::string content = "family " + std::to_string(random() % 40) + std::string(200, 'x');
-        const std::string path = File("d" + std::to_string(i % 9) + "/f" + std::to_string(i), content.substr(0, 200));
-        files.push_back(ListedFile{path, 200});
-        if (i % 9 != 4 && random() % 20 == 0)
-            removed.push_back(path);
+    for (const std::uint64_t size : {200u, 12000u}) {
+        SCOPED_TRACE(size);
+        const std::string folder = "size" + std::to_string(size);
+        std::mt19937_64 random(11);
+        std::vector<ListedFile> files;
+        std::vector<std::string> removed;
+        for (int i = 0; i < 600; ++i) {
+            std::string content = "family " + std::to_string(random() % 40) + std::string(size, 'x');
+            content.resize(size);
+            content.back() = static_cast<char>('a' + random() % 2);
+            const std::string path = File(folder + "/d" + std::to_string(i % 9) + "/f" + std::to_string(i), content);
+            files.push_back(ListedFile{path, size});
+            if (i % 9 != 4 && random() % 20 == 0)
+                removed.push_back(path);
+        }
+        std::shuffle(files.begin(), files.end(), random);
+        TestFileList list(tree.Path(folder + ".list"), files);
+        SizeIndex index;
+        ASSERT_EQ(AnalyseSizes(list.List, index, list.Count), StepResult::Completed);
+        for (const std::string& path : removed)
+            ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_EQ(::rename(tree.Path("files/" + folder + "/d4").c_str(), tree.Path("files/" + folder + "/d4.gone").c_str()), 0);
+        std::vector<std::string> passedOver;  // in index order
+        for (const SizeIndexEntry& entry : index) {
+            const std::string& path = list.PathAt.at(entry.Offset);
+            if (std::find(removed.begin(), removed.end(), path) != removed.end()
+                || path.find("/" + folder + "/d4/") != std::string::npos)
+                passedOver.push_back(path);
+        }
+        const PairwiseOutcome expected = ComparePairwise(index, list.PathAt, true);
+        ticks.clear();
+        host.Entries.clear();
+        host.Skips.clear();
+        ASSERT_EQ(CompareContents(ScanSettings{}, list.List, index, list.Roots, host), StepResult::Completed);
+        EXPECT_EQ(host.Entries, expected.Entries);
+        EXPECT_EQ(ticks, expected.Ticks);
+        std::vector<std::string> told;
+        for (const RecordingHost::SkippedItem& skip : host.Skips)
+            told.push_back(skip.Path);
+        EXPECT_EQ(told, passedOver);
     }
-    std::shuffle(files.begin(), files.end(), random);
-    TestFileList list(tree.Path("list"), files);
-    SizeIndex index;
-    ASSERT_EQ(AnalyseSizes(list.List, index, list.Count), StepResult::Completed);
-    for (const std::string& path : removed)
-        ASSERT_EQ(::unlink(path.c_str()), 0);
-    ASSERT_EQ(::rename(tree.Path("files/d4").c_str(), tree.Path("files/d4.gone").c_str()), 0);
-    std::vector<std::string> passedOver;  // in index order
-    for (const SizeIndexEntry& entry : index) {
-        const std::string& path = list.PathAt.at(entry.Offset);
-        if (std::find(removed.begin(), removed.end(), path) != removed.end()
-            || path.find("/files/d4/") != std::string::npos)
-            passedOver.push_back(path);
-    }
-    const PairwiseOutcome expected = ComparePairwise(index, list.PathAt, true);
-    ticks.clear();
-    ASSERT_EQ(CompareContents(ScanSettings{}, list.List, index, list.Roots, host), StepResult::Completed);
-    EXPECT_EQ(host.Entries, expected.Entries);
-    EXPECT_EQ(ticks, expected.Ticks);
-    std::vector<std::string> told;
-    for (const RecordingHost::SkippedItem& skip : host.Skips)
-        told.push_back(skip.Path);
-    EXPECT_EQ(told, passedOver);
 }
 
 }  // namespace
