@@ -4,9 +4,11 @@
 #include "scan/listreader.h"
 #include "scan/scanstate.h"
 
-namespace {
+#include <algorithm>
+#include <numeric>
+#include <utility>
 
-constexpr std::uint32_t none = 0xFFFFFFFFu;
+namespace {
 
 // Fills index from the n records that follow the start of the list.
 StepResult ReadRecords(AFile& list, SizeIndex& index, std::uint32_t n)
@@ -29,73 +31,77 @@ StepResult ReadRecords(AFile& list, SizeIndex& index, std::uint32_t n)
     return StepResult::Completed;
 }
 
-// A tournament tree over the positions whose every node holds the position
-// of the smallest (size, position) below it; a sorted position loses to all.
-class SmallestEntryTree {
-public:
-    explicit SmallestEntryTree(const SizeIndex& entries) : index(entries), leaves(1), retired(entries.size(), false)
-    {
-        while (leaves < entries.size())
-            leaves *= 2;
-        nodes.assign(2 * static_cast<std::size_t>(leaves), none);
-        for (std::uint32_t p = 0; p < entries.size(); ++p)
-            nodes[leaves + p] = p;
-        for (std::uint32_t node = leaves - 1; node >= 1; --node)
-            Recompute(node);
+// Puts the entry that stood at from[i] at i, for every i, moving each once
+// along the permutation's cycles. from is used up.
+void Rearrange(SizeIndex& index, std::vector<std::uint32_t>& from)
+{
+    for (std::uint32_t start = 0; start < from.size(); ++start) {
+        if (from[start] == start)
+            continue;
+        const SizeIndexEntry held = index[start];
+        std::uint32_t at = start;
+        while (from[at] != start) {
+            const std::uint32_t next = from[at];
+            index[at] = index[next];
+            from[at] = at;
+            at = next;
+        }
+        index[at] = held;
+        from[at] = at;
     }
-
-    std::uint32_t Smallest() const { return nodes[1]; }
-
-    // Position p holds another entry now, or (retire) is sorted.
-    void Update(std::uint32_t p, bool retire)
-    {
-        if (retire)
-            retired[p] = true;
-        for (std::uint32_t node = (leaves + p) / 2; node >= 1; node /= 2)
-            Recompute(node);
-    }
-
-private:
-    bool Before(std::uint32_t a, std::uint32_t b) const
-    {
-        if (a == none || retired[a])
-            return false;
-        if (b == none || retired[b])
-            return true;
-        return index[a].Size < index[b].Size || (index[a].Size == index[b].Size && a < b);
-    }
-
-    void Recompute(std::uint32_t node)
-    {
-        const std::uint32_t left = nodes[2 * node], right = nodes[2 * node + 1];
-        nodes[node] = Before(left, right) ? left : right;
-    }
-
-    const SizeIndex& index;
-    std::uint32_t leaves;
-    std::vector<std::uint32_t> nodes;
-    std::vector<bool> retired;
-};
+}
 
 }  // namespace
 
+// The selection sort picks the entries of one size in the order of where
+// they stand when the first of them is picked: an entry of the smallest size
+// left moves only when it is picked, and each exchange sends the entry it
+// displaces, always a larger one, to the picked one's place. So the entries
+// are taken size by size, each size's places sorted once, and the exchanges
+// replayed on a map of who stands where: an ordinary sort and a pass,
+// instead of a search for the smallest entry at every position.
 bool SortLikeSelection(SizeIndex& index, const std::function<bool(std::uint32_t position)>& atPosition)
 {
-    SmallestEntryTree tree(index);
     const auto n = static_cast<std::uint32_t>(index.size());
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const std::uint32_t m = tree.Smallest();
-        if (m != i) {
-            std::swap(index[i].Size, index[m].Size);
-            std::swap(index[i].Offset, index[m].Offset);
-            std::swap(index[i].Length, index[m].Length);
-            tree.Update(m, false);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> bySize(n);  // size, first place
+    for (std::uint32_t e = 0; e < n; ++e)
+        bySize[e] = {index[e].Size, e};
+    std::sort(bySize.begin(), bySize.end());
+    std::vector<std::uint32_t> standing(n);  // by place: the entry (by first place) there now
+    std::vector<std::uint32_t> placeOf(n);  // by entry: where it stands now
+    std::iota(standing.begin(), standing.end(), 0u);
+    std::iota(placeOf.begin(), placeOf.end(), 0u);
+    std::vector<std::uint32_t> places;
+    bool completed = true;
+    for (std::uint32_t first = 0; first < n && completed;) {
+        std::uint32_t end = first + 1;
+        while (end < n && bySize[end].first == bySize[first].first)
+            ++end;
+        places.clear();
+        for (std::uint32_t k = first; k < end; ++k)
+            places.push_back(placeOf[bySize[k].second]);
+        std::sort(places.begin(), places.end());
+        for (std::uint32_t k = 0; k < places.size(); ++k) {
+            const std::uint32_t i = first + k, m = places[k];
+            if (m != i) {
+                const std::uint32_t displaced = standing[i], picked = standing[m];
+                standing[i] = picked;
+                placeOf[picked] = i;
+                standing[m] = displaced;
+                placeOf[displaced] = m;
+            }
+            if (!atPosition(i)) {
+                completed = false;
+                break;
+            }
         }
-        tree.Update(i, true);
-        if (!atPosition(i))
-            return false;
+        first = end;
     }
-    return true;
+    bySize = {};
+    placeOf = {};
+    // Stopped early, the index stands as the exchanges so far left it.
+    Rearrange(index, standing);
+    return completed;
 }
 
 StepResult AnalyseSizes(AFile& list, SizeIndex& index, std::uint32_t n)
