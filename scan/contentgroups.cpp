@@ -473,25 +473,31 @@ private:
             read.Relative = source.Roots().RelativePath(read.Record);
             reads.push_back(std::move(read));
         }
-        // Few files are read in member order, as they come.
-        if (reads.size() >= groupedFrom) {
-            std::stable_sort(reads.begin(), reads.end(), [](const HeadRead& a, const HeadRead& b) {
-                return std::make_pair(a.Record.Root, FolderOf(a.Relative))
-                    < std::make_pair(b.Record.Root, FolderOf(b.Relative));
-            });
-        }
-        // Each folder's files are read by one core, the folder opened once.
-        std::vector<std::pair<std::size_t, std::size_t>> batches;
-        for (std::size_t from = 0; from < reads.size();) {
+        // Each folder's files are read by one core, the folder opened once;
+        // few files are read in member order, as they come. The reads stay
+        // in member order: only their order of reading is sorted.
+        std::vector<std::uint32_t> order(reads.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::vector<std::pair<std::uint32_t, std::string_view>> folders;  // by read: root and folder
+        folders.reserve(reads.size());
+        for (const HeadRead& read : reads)
+            folders.emplace_back(read.Record.Root, FolderOf(read.Relative));
+        const bool grouped = reads.size() >= groupedFrom;
+        if (grouped)
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return folders[a] < folders[b]; });
+        std::vector<std::pair<std::size_t, std::size_t>> batches;  // ranges of order
+        for (std::size_t from = 0; from < order.size();) {
             std::size_t to = from + 1;
-            while (reads.size() >= groupedFrom && to < reads.size() && SameFolder(reads[from], reads[to]))
+            while (grouped && to < order.size() && folders[order[to]] == folders[order[from]])
                 ++to;
             batches.emplace_back(from, to);
             from = to;
         }
         std::atomic<bool> stopped{false};
         const auto readBatch = [&](std::size_t b) {
-            if (!stopped && !ReadHeadsIn(reads, batches[b].first, batches[b].second, heads))
+            const auto [from, to] = batches[b];
+            if (!stopped && !ReadHeadsIn(reads, &order[from], to - from, folders[order[from]].second, heads))
                 stopped = true;
         };
         if (bothCores && reads.size() >= parallelFrom) {
@@ -500,7 +506,6 @@ private:
             for (std::size_t b = 0; b < batches.size(); ++b)
                 readBatch(b);
         }
-        std::sort(reads.begin(), reads.end(), [](const HeadRead& a, const HeadRead& b) { return a.Member < b.Member; });
         for (const HeadRead& read : reads) {
             if (read.Skipped)
                 source.Skipped(read.What, read.Record.Path, read.Reason);
@@ -514,29 +519,26 @@ private:
         return slash == std::string::npos ? std::string_view() : std::string_view(relative).substr(0, slash);
     }
 
-    static bool SameFolder(const HeadRead& a, const HeadRead& b)
-    {
-        return a.Record.Root == b.Record.Root && FolderOf(a.Relative) == FolderOf(b.Relative);
-    }
-
-    // Reads the heads of reads[from, to), files of one folder when there are
-    // several; false on a stop request. Touches only those members' states,
-    // heads and kept bytes, so two cores can read two batches at once.
-    bool ReadHeadsIn(std::vector<HeadRead>& reads, std::size_t from, std::size_t to, std::vector<std::uint64_t>& heads)
+    // Reads the heads of the count reads named at batch, files of folder
+    // (below their root) when there are several; false on a stop request.
+    // Touches only those members' states, heads and kept bytes, so two cores
+    // can read two batches at once.
+    bool ReadHeadsIn(std::vector<HeadRead>& reads, const std::uint32_t* batch, std::size_t count,
+                     std::string_view folder, std::vector<std::uint64_t>& heads)
     {
         const std::uint64_t length = keptWhole ? size : std::min(size, headBytes);
         std::vector<char> scratch(length + 1);
         ComparedFile file;
-        const std::string_view folder = FolderOf(reads[from].Relative);
-        const platform::Folder* root = source.Roots().FolderOf(reads[from].Record);
+        const HeadRead& first = reads[batch[0]];
+        const platform::Folder* root = source.Roots().FolderOf(first.Record);
         // A folder that cannot be opened leaves each file to tell why.
-        const std::shared_ptr<const platform::Folder> near = to - from >= 2 && !folder.empty() && root != nullptr
-            ? source.Roots().FolderBelow(reads[from].Record.Root, folder)
+        const std::shared_ptr<const platform::Folder> near = count >= 2 && !folder.empty() && root != nullptr
+            ? source.Roots().FolderBelow(first.Record.Root, folder)
             : nullptr;
-        for (std::size_t k = from; k < to; ++k) {
+        for (std::size_t k = 0; k < count; ++k) {
             if (!MayGoOn())
                 return false;
-            HeadRead& read = reads[k];
+            HeadRead& read = reads[batch[k]];
             const std::uint32_t m = read.Member;
             KeptSkip told(source, read);
             result.States[m] = near != nullptr && near->IsOpen()
