@@ -1,7 +1,7 @@
 // Times the results window's bulk list operations on a shown window, at two
 // list lengths (100,000 and 200,000 entries unless told otherwise):
-// - add: a worker thread publishes every entry with one blocking queued call
-//   to the user-interface thread, as the scan engine does;
+// - add: a worker thread publishes the entries in batches, each with one
+//   blocking queued call to the user-interface thread, as the scan's host does;
 // - sort: the end of the scan orders the identical-files list;
 // - prune: half the entries are lone ones, removed in one pass;
 // - remove checked: "Delete from the list" with every third entry checked.
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -32,22 +33,32 @@ struct Timings {
 };
 
 // Groups of one, one and two members in turn, sizes rising with the group
-// as the engine publishes them; each entry crosses to the window's thread.
+// as the engine publishes them; the entries cross to the window's thread in
+// batches of handOver, each with one blocking queued call, as the scan's
+// host hands them over.
 void PublishFromWorker(TfrmResults& window, int length)
 {
-    QTreeView* list = window.lstResultsC();
-    QThread* worker = QThread::create([&window, list, length] {
+    constexpr std::size_t handOver = 1024;
+    QThread* worker = QThread::create([&window, length] {
+        std::vector<PublishedEntry> batch;
+        const auto hand = [&window, &batch] {
+            QMetaObject::invokeMethod(
+                &window, [&window, &batch] { window.AddResultEntries(batch); }, Qt::BlockingQueuedConnection);
+            batch.clear();
+        };
         for (int i = 0, group = 0; i < length; ++group) {
             const int members = group % 3 == 2 ? 2 : 1;
             for (int member = 0; member < members && i < length; ++member, ++i) {
                 const QByteArray path
                     = "/data/folder" + QByteArray::number(group % 97) + "/file" + QByteArray::number(i);
                 const std::uint64_t size = 1000 + static_cast<std::uint64_t>(group) * 7;
-                QMetaObject::invokeMethod(
-                    &window, [&window, list, path, member, size] { window.AddResultEntry(list, path, member > 0, size); },
-                    Qt::BlockingQueuedConnection);
+                batch.push_back(PublishedEntry{ResultList::Identical, path, member > 0, size, FileIdentity{}});
+                if (batch.size() == handOver)
+                    hand();
             }
         }
+        if (!batch.empty())
+            hand();
     });
     QEventLoop loop;
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
@@ -55,7 +66,7 @@ void PublishFromWorker(TfrmResults& window, int length)
     loop.exec();
     worker->wait();
     delete worker;
-    window.ModelOf(list).AnnouncePending();
+    window.ModelOf(window.lstResultsC()).AnnouncePending();
 }
 
 Timings RunOnce(int length)
