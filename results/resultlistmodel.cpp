@@ -128,16 +128,16 @@ void ResultListModel::Append(const QByteArray& path, bool sameGroup, std::uint64
 
 void ResultListModel::AnnounceAdded()
 {
-    if (announcer.interval() == 0)
+    if (announcementDelay == 0)
         AnnouncePending();
     else if (!announcer.isActive())
-        announcer.start();
+        announcer.start(announcementDelay + Count() / 1000);
 }
 
 void ResultListModel::SetAnnouncementDelay(int milliseconds)
 {
     AnnouncePending();
-    announcer.setInterval(milliseconds);
+    announcementDelay = milliseconds;
 }
 
 void ResultListModel::AnnouncePending()

@@ -56,8 +56,10 @@ public:
     void Clear();
 
     // 0 (the start): every added entry is announced at once. Otherwise
-    // added entries are announced together, at most that many milliseconds
-    // after the first of them.
+    // added entries are announced together, that many milliseconds after
+    // the first of them, and a millisecond later for every thousand entries
+    // the list holds: a view lays out all its rows at each announcement, so
+    // a long list is told less often and its cost per entry stays flat.
     void SetAnnouncementDelay(int milliseconds);
     void AnnouncePending();
 
@@ -117,6 +119,7 @@ private:
     // How many entries, from the top, the views have been told of.
     int announced = 0;
     QTimer announcer;
+    int announcementDelay = 0;  // milliseconds
     bool keepingHistory = false;
     std::uint64_t historyEpoch = 0;
     std::vector<ListEdit> history;
