@@ -31,7 +31,7 @@ bool RecordWindow::Load(AFile& list, const SizeIndex& index, const std::vector<s
     wanted.reserve(positions.size());
     std::uint64_t total = 0;
     for (std::uint32_t p : positions) {
-        wanted.push_back(Wanted{index[p].Offset, index[p].Length, p});
+        wanted.push_back(Wanted{index[p].Offset, static_cast<std::uint32_t>(index[p].Length), p});
         total += index[p].Length;
     }
     std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.Offset < b.Offset; });

@@ -8,6 +8,8 @@
 #include <numeric>
 #include <utility>
 
+static_assert(FileRecordSize(MaxRecordPath) <= MaxIndexedLength, "every record's length fits an index entry");
+
 namespace {
 
 // Fills index from the n records that follow the start of the list.
@@ -18,11 +20,11 @@ StepResult ReadRecords(AFile& list, SizeIndex& index, std::uint32_t n)
     for (std::uint32_t i = 0; i < n; ++i) {
         std::uint64_t size = 0;
         std::uint32_t length = 0;
-        if (!reader.Next(size, length)) {
+        if (!reader.Next(size, length) || offset > MaxIndexedOffset || length > MaxIndexedLength) {
             ReportUnreadableFileList();
             return StepResult::Failed;
         }
-        index[i] = SizeIndexEntry{size, offset, 0, length};
+        index[i] = SizeIndexEntry{size, offset, length, 0};
         offset += length;
         WaitWhilePaused();
         if (StopRequested)
@@ -108,7 +110,7 @@ StepResult AnalyseSizes(AFile& list, SizeIndex& index, std::uint32_t n)
 {
     ScanPercent = 0;
     FilesCounter = 0;
-    index.assign(n, SizeIndexEntry{0, 0, 0});
+    index.assign(n, SizeIndexEntry{0, 0, 0, 0});
     const StepResult read = ReadRecords(list, index, n);
     if (read != StepResult::Completed)
         return read;

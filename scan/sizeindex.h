@@ -9,12 +9,18 @@
 #include <functional>
 #include <vector>
 
+// Sixteen bytes an entry: a scan of millions of files holds one each.
 struct SizeIndexEntry {
     std::uint64_t Size;
-    std::uint64_t Offset;  // of the record's first byte in the file list
-    std::uint32_t Done;  // set by the comparison for every entry it publishes
-    std::uint32_t Length = 0;  // of the record, so it can be fetched in one read
+    std::uint64_t Offset : 48;  // of the record's first byte in the file list
+    std::uint64_t Length : 15;  // of the record, so it can be fetched in one read
+    std::uint64_t Done : 1;  // set by the comparison for every entry it publishes
 };
+
+// The largest list offset and record length an entry holds; a list beyond
+// them is refused as unreadable.
+constexpr std::uint64_t MaxIndexedOffset = (std::uint64_t{1} << 48) - 1;
+constexpr std::uint64_t MaxIndexedLength = (std::uint64_t{1} << 15) - 1;
 
 using SizeIndex = std::vector<SizeIndexEntry>;
 

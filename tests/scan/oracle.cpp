@@ -12,8 +12,7 @@ void SelectionSort(SizeIndex& index)
             if (index[j].Size < index[m].Size)
                 m = j;
         }
-        std::swap(index[i].Size, index[m].Size);
-        std::swap(index[i].Offset, index[m].Offset);
+        std::swap(index[i], index[m]);
     }
 }
 

@@ -69,7 +69,7 @@ TEST_F(SizeIndexTest, MatchesThePlainSelectionSortOnRandomLists)
 
         SizeIndex expected;
         for (const auto& [recordOffset, path] : list.PathAt)
-            expected.push_back(SizeIndexEntry{sizes[expected.size()], recordOffset, 0});
+            expected.push_back(SizeIndexEntry{sizes[expected.size()], recordOffset, 0, 0});
         SelectionSort(expected);
         ASSERT_EQ(index.size(), expected.size());
         for (std::size_t i = 0; i < index.size(); ++i) {
