@@ -162,6 +162,9 @@ ScanThread::Ending ScanThread::Scan()
     host.StepBarrier();
     if (StopRequested)
         return Ending::Stopped;
+    // The index goes before the host reads the list back, which needs
+    // memory of its own.
+    index = SizeIndex();
     host.FileListDone(list.hFile);
     return Ending::Finished;
 }
