@@ -1,6 +1,7 @@
 #include "results/resultlistmodel.h"
 
 #include "support/numbertext.h"
+#include "support/permute.h"
 
 #include <QFile>
 
@@ -159,31 +160,6 @@ void ResultListModel::Clear()
     announced = 0;
     endResetModel();
 }
-
-namespace {
-
-// Puts entries[order[i]] at i for every i, moving each entry once along the
-// permutation's cycles: a million entries are not copied to a second list.
-// order is used up.
-void PermuteInPlace(ResultEntries& entries, std::vector<std::size_t>& order)
-{
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (order[start] == start)
-            continue;
-        ResultEntry held = std::move(entries[start]);
-        std::size_t at = start;
-        while (order[at] != start) {
-            const std::size_t from = order[at];
-            entries[at] = std::move(entries[from]);
-            order[at] = at;
-            at = from;
-        }
-        entries[at] = std::move(held);
-        order[at] = at;
-    }
-}
-
-}  // namespace
 
 void ResultListModel::Sort()
 {

@@ -3,6 +3,7 @@
 #include "scan/filelist.h"
 #include "scan/listreader.h"
 #include "scan/scanstate.h"
+#include "support/permute.h"
 
 #include <algorithm>
 #include <numeric>
@@ -31,26 +32,6 @@ StepResult ReadRecords(AFile& list, SizeIndex& index, std::uint32_t n)
             return StepResult::Stopped;
     }
     return StepResult::Completed;
-}
-
-// Puts the entry that stood at from[i] at i, for every i, moving each once
-// along the permutation's cycles. from is used up.
-void Rearrange(SizeIndex& index, std::vector<std::uint32_t>& from)
-{
-    for (std::uint32_t start = 0; start < from.size(); ++start) {
-        if (from[start] == start)
-            continue;
-        const SizeIndexEntry held = index[start];
-        std::uint32_t at = start;
-        while (from[at] != start) {
-            const std::uint32_t next = from[at];
-            index[at] = index[next];
-            from[at] = at;
-            at = next;
-        }
-        index[at] = held;
-        from[at] = at;
-    }
 }
 
 }  // namespace
@@ -102,7 +83,7 @@ bool SortLikeSelection(SizeIndex& index, const std::function<bool(std::uint32_t 
     bySize = {};
     placeOf = {};
     // Stopped early, the index stands as the exchanges so far left it.
-    Rearrange(index, standing);
+    PermuteInPlace(index, standing);
     return completed;
 }
 
