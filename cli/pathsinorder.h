@@ -22,9 +22,9 @@ struct ListPlace {
 // the walk. False when the list could not be read, or did not hold a whole
 // record where one was expected.
 // The records of one window take at most windowBudget bytes (a record
-// larger than that is a window of its own). The default is the largest
-// share of the scan's memory it takes at a million entries; larger windows
-// are not faster, as each reads across most of the list anyway.
+// larger than that is a window of its own). The default keeps reading the
+// paths back below the comparison's own peak memory at a million entries;
+// larger windows are not faster, as each reads across most of the list.
 bool ForEachPathInOrder(AFile& list, std::size_t count, const std::function<ListPlace(std::size_t)>& placeOf,
                         const std::function<bool(std::size_t, std::string_view)>& visit,
                         std::uint64_t windowBudget = 8u << 20);

@@ -214,9 +214,7 @@ public:
         status = ReadHeads(heads);
         if (status != StepResult::Completed)
             return status;
-        Members everyMember(count);
-        std::iota(everyMember.begin(), everyMember.end(), 0u);
-        const Classes partitions = PartitionByHash(everyMember, heads);
+        const Classes partitions = PartitionByHash(EveryMember(), heads);
         status = SharedOut(partitions) ? GroupOnBothCores(partitions) : GroupOneByOne(partitions);
         std::sort(result.Groups.begin(), result.Groups.end());
         return status;
@@ -228,12 +226,18 @@ public:
     {
         result.States.assign(count, FileState::Comparable);
         result.Groups.clear();
-        Members everyMember(count);
-        std::iota(everyMember.begin(), everyMember.end(), 0u);
-        return AddGroups(everyMember);
+        return AddGroups(EveryMember());
     }
 
 private:
+    // The run's members, 0 to count - 1.
+    Members EveryMember() const
+    {
+        Members every(count);
+        std::iota(every.begin(), every.end(), 0u);
+        return every;
+    }
+
     // Waits out a pause; false on a stop request.
     static bool MayGoOn()
     {

@@ -6,9 +6,9 @@
 // then read together block by block, the last block first, and split
 // wherever their bytes differ. The first pass opens the files of a large run
 // folder by folder and reads on both cores; where many partitions of equal
-// heads follow, they are shared between both cores, each read by one.
-// Either way a group's members have been found alike by
-// comparing their bytes, each with another member. Only a partition too
+// heads follow, they are shared between both cores, each read by one. Either
+// way a group's members have been found alike by comparing their bytes, each
+// with another member. Only a partition too
 // large to keep open at once is first split by a hash of its whole content;
 // a part still too large is ordered by content in runs that are then
 // merged. A hash only ever separates files; it never joins them.
