@@ -11,9 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
-#include <deque>
 #include <utility>
 #include <vector>
 
