@@ -5,6 +5,8 @@
 #include "platform/handles.h"
 #include "platform/lasterror.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -221,8 +224,77 @@ DIR* Folder::OpenStream() const
     return stream;
 }
 
-FolderEntries::FolderEntries(const Folder& folder, std::string folderPath, ShareOut share)
-    : stream(folder.OpenStream()), path(std::move(folderPath)), viewpoint(CurrentViewpoint()), shareOut(std::move(share))
+// A batch of names and their descriptions. Entries are taken one by one
+// from a shared counter by whichever thread comes first, so each is
+// described exactly once; a thread that finds none left to take has nothing
+// more to do with the batch.
+struct FolderEntries::Batch {
+    enum State : std::uint8_t { Waiting, Found, Gone };
+
+    Batch(int folderDescriptor, const std::string& folderPath, const Viewpoint& seenFrom,
+          std::vector<std::string> batchNames)
+        : folder(folderDescriptor), path(folderPath), viewpoint(seenFrom), names(std::move(batchNames)),
+          described(names.size()), states(new std::atomic<std::uint8_t>[names.size()])
+    {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            states[i].store(Waiting, std::memory_order_relaxed);
+    }
+
+    std::size_t Size() const { return names.size(); }
+
+    // Describes the first entry no thread has taken; false when none is left.
+    bool DescribeNext()
+    {
+        const std::size_t i = taken.fetch_add(1, std::memory_order_relaxed);
+        if (i >= names.size())
+            return false;
+        struct statx stx;
+        const bool found = ::statx(folder, names[i].c_str(), AT_SYMLINK_NOFOLLOW, FindDataMask, &stx) == 0;
+        if (found)
+            DescribeEntry(path + names[i], names[i].c_str(), stx, viewpoint, &described[i]);
+        states[i].store(found ? Found : Gone, std::memory_order_release);
+        return true;
+    }
+
+    // Whether entry i is still there, once described: by this thread while
+    // entries are left to take, else by the thread that took it.
+    bool Await(std::size_t i)
+    {
+        std::uint8_t state;
+        while ((state = states[i].load(std::memory_order_acquire)) == Waiting) {
+            if (!DescribeNext())
+                std::this_thread::yield();
+        }
+        return state == Found;
+    }
+
+    // Takes every entry not taken yet, undescribed, so that no thread
+    // starts on one, and waits for those being described.
+    void Close()
+    {
+        const std::size_t claimed = std::min(taken.exchange(names.size()), names.size());
+        for (std::size_t i = 0; i < claimed; ++i) {
+            while (states[i].load(std::memory_order_acquire) == Waiting)
+                std::this_thread::yield();
+        }
+    }
+
+    const WIN32_FIND_DATAA& Described(std::size_t i) const { return described[i]; }
+
+private:
+    // Valid while entries are left to take: the folder's stream and its
+    // reader outlive that (see Settle).
+    const int folder;
+    const std::string& path;
+    const Viewpoint& viewpoint;
+    const std::vector<std::string> names;
+    std::vector<WIN32_FIND_DATAA> described;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> states;
+    std::atomic<std::size_t> taken{0};
+};
+
+FolderEntries::FolderEntries(const Folder& folder, std::string folderPath, HandOver give)
+    : stream(folder.OpenStream()), path(std::move(folderPath)), viewpoint(CurrentViewpoint()), handOver(std::move(give))
 {
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -230,14 +302,31 @@ FolderEntries::FolderEntries(const Folder& folder, std::string folderPath, Share
 
 FolderEntries::~FolderEntries()
 {
+    Settle(batch, false);
+    Settle(ahead, false);
     if (stream != nullptr)
         ::closedir(stream);
+}
+
+void FolderEntries::Settle(const std::shared_ptr<Batch>& settled, bool describeRest)
+{
+    if (settled == nullptr)
+        return;
+    if (describeRest) {
+        while (settled->DescribeNext()) {
+        }
+    }
+    settled->Close();
 }
 
 void FolderEntries::SetAside()
 {
     if (stream == nullptr)
         return;
+    // What is left of the batches is handed out after Resume: it is
+    // described now, while the stream it is read through is open.
+    Settle(batch, true);
+    Settle(ahead, true);
     position = ::telldir(stream);
     ::closedir(stream);
     stream = nullptr;
@@ -255,26 +344,51 @@ bool FolderEntries::Resume(const Folder& folder)
 bool FolderEntries::Next(WIN32_FIND_DATAA& entry)
 {
     for (;;) {
-        if (next == names.size() && !Refill())
+        if ((batch == nullptr || next == batch->Size()) && !Advance())
             return false;
         const std::size_t i = next++;
         // An entry removed since the folder was read is simply not there.
-        if (found[i]) {
-            entry = described[i];
+        if (batch->Await(i)) {
+            entry = batch->Described(i);
             return true;
         }
     }
 }
 
-bool FolderEntries::Refill()
+bool FolderEntries::Advance()
 {
-    // Enough names that a second core pays for being handed them, few
-    // enough that a walk deep down holds little.
-    constexpr std::size_t batch = 256;
-    names.clear();
+    if (ahead == nullptr) {
+        // The end, or a failure, met when reading ahead is told now.
+        if (aheadEnd != ERROR_SUCCESS) {
+            SetLastError(aheadEnd);
+            return false;
+        }
+        ahead = ReadBatch();
+        if (ahead == nullptr)
+            return false;
+    }
+    Settle(batch, false);
+    batch = std::move(ahead);
     next = 0;
+    // With a thread to describe them, the next names are read now: it goes
+    // on with them while this one finishes the batch.
+    if (handOver) {
+        ahead = ReadBatch();
+        if (ahead == nullptr)
+            aheadEnd = GetLastError();
+    }
+    return true;
+}
+
+std::shared_ptr<FolderEntries::Batch> FolderEntries::ReadBatch()
+{
+    // Enough names that a second core has a share of them, few enough that
+    // a walk deep down holds little.
+    constexpr std::size_t batchSize = 256;
+    std::vector<std::string> names;
+    names.reserve(batchSize);
     errno = 0;
-    while (names.size() < batch) {
+    while (names.size() < batchSize) {
         const dirent* read = ::readdir(stream);
         if (read == nullptr)
             break;
@@ -285,27 +399,16 @@ bool FolderEntries::Refill()
     }
     if (names.empty()) {
         SetLastError(errno == 0 ? ERROR_NO_MORE_FILES : ErrorFromErrno(errno));
-        return false;
+        return nullptr;
     }
-    described.resize(names.size());
-    found.assign(names.size(), 0);
-    const auto describe = [this](std::size_t i) { found[i] = Describe(i) ? 1 : 0; };
-    if (shareOut)
-        shareOut(names.size(), describe);
-    else
-        for (std::size_t i = 0; i < names.size(); ++i)
-            describe(i);
-    return true;
-}
-
-bool FolderEntries::Describe(std::size_t i)
-{
-    struct statx stx;
-    const char* name = names[i].c_str();
-    if (::statx(::dirfd(stream), name, AT_SYMLINK_NOFOLLOW, FindDataMask, &stx) != 0)
-        return false;
-    DescribeEntry(path + names[i], name, stx, viewpoint, &described[i]);
-    return true;
+    auto read = std::make_shared<Batch>(::dirfd(stream), path, viewpoint, std::move(names));
+    if (handOver && read->Size() > 1) {
+        handOver([shared = read] {
+            while (shared->DescribeNext()) {
+            }
+        });
+    }
+    return read;
 }
 
 }  // namespace platform

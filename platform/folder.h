@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,19 +85,14 @@ private:
     ULONGLONG fileId = 0;
 };
 
-// How a batch of entries is described: work(i) is called once for every i
-// below count, on whatever threads the caller chooses, and all have returned
-// when it returns.
-using ShareOut = std::function<void(std::size_t count, const std::function<void(std::size_t)>& work)>;
+// Gives work to another thread without waiting for it: the work may run
+// soon, late or never, and keeps alive what it uses.
+using HandOver = std::function<void(std::function<void()> work)>;
 
-// The entries of an open folder, "." and ".." left out, described as
-// FindFirstFileA describes them: links are not followed. Names are read a
-// batch at a time and the batch is described before its first entry is
-// handed out: with shareOut, on the threads it chooses.
 class FolderEntries {
 public:
     // path: the folder's full path, which the attributes are judged by.
-    FolderEntries(const Folder& folder, std::string path, ShareOut shareOut = nullptr);
+    FolderEntries(const Folder& folder, std::string path, HandOver handOver = nullptr);
     ~FolderEntries();
     FolderEntries(const FolderEntries&) = delete;
     FolderEntries& operator=(const FolderEntries&) = delete;
@@ -115,21 +111,29 @@ public:
     bool Resume(const Folder& folder);
 
 private:
-    // Reads the next batch of names and describes them; false when none is
-    // left (last error set).
-    bool Refill();
-    // Describes the entry of the batch at i; false when it is gone.
-    bool Describe(std::size_t i);
+    struct Batch;
+
+    // Moves on to the next batch; false when none is left (last error set).
+    bool Advance();
+    // Reads the next batch of names and hands it over to be described;
+    // nullptr when none is left (last error set).
+    std::shared_ptr<Batch> ReadBatch();
+    // Waits until no other thread describes an entry of the batch, so that
+    // the stream may close; with describeRest, the entries no thread took
+    // yet are described first, else they are left undescribed.
+    static void Settle(const std::shared_ptr<Batch>& batch, bool describeRest);
 
     DIR* stream = nullptr;
     long position = 0;  // where reading stands while set aside
     std::string path;
     Viewpoint viewpoint;
-    ShareOut shareOut;
-    std::vector<std::string> names;  // the batch
-    std::vector<WIN32_FIND_DATAA> described;  // by name
-    std::vector<char> found;  // by name: whether it was still there
+    HandOver handOver;
+    std::shared_ptr<Batch> batch;  // shared with the thread handed it
     std::size_t next = 0;  // the next of the batch to hand out
+    // With handOver: the batch after it, read while it is handed out, or
+    // what ended the reading then.
+    std::shared_ptr<Batch> ahead;
+    DWORD aheadEnd = ERROR_SUCCESS;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "scan/bothcores.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -91,4 +92,66 @@ void ForEachOnBothCores(std::size_t count, const std::function<void(std::size_t)
     helper.Start(takeItems);
     takeItems();
     helper.Wait();
+}
+
+OtherCore::~OtherCore()
+{
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        quit = true;
+        queued.clear();
+    }
+    wake.notify_one();
+    if (thread.joinable())
+        thread.join();
+}
+
+bool OtherCore::Available()
+{
+    static const bool twoCores = std::thread::hardware_concurrency() >= 2;
+    return twoCores;
+}
+
+void OtherCore::Give(std::function<void()> work)
+{
+    bool wasSleeping = false;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (!thread.joinable())
+            thread = std::thread(&OtherCore::Loop, this);
+        queued.push_back(std::move(work));
+        given.fetch_add(1, std::memory_order_release);
+        wasSleeping = sleeping;
+    }
+    if (wasSleeping)
+        wake.notify_one();
+}
+
+void OtherCore::Loop()
+{
+    while (const std::function<void()> work = Take())
+        work();
+}
+
+std::function<void()> OtherCore::Take()
+{
+    // About as long as the walk takes from one folder to the next.
+    constexpr auto lookFor = std::chrono::microseconds(200);
+    const std::size_t seen = given.load(std::memory_order_acquire);
+    std::unique_lock<std::mutex> lock(guard);
+    if (queued.empty() && !quit) {
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + lookFor;
+        while (given.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        lock.lock();
+    }
+    sleeping = true;
+    wake.wait(lock, [this] { return quit || !queued.empty(); });
+    sleeping = false;
+    if (quit)
+        return nullptr;
+    std::function<void()> work = std::move(queued.front());
+    queued.pop_front();
+    return work;
 }

@@ -1,7 +1,6 @@
 #include "scan/walk.h"
 
 #include "platform/lasterror.h"
-#include "scan/bothcores.h"
 #include "scan/filelist.h"
 #include "scan/scanstate.h"
 #include "support/boxes.h"
@@ -30,19 +29,6 @@ bool IsSystemFolder(const std::string& fullPath)
 // descriptors each: enough for nearly every tree to need no reopening, few
 // beside the soft open-file limit.
 constexpr std::size_t openLevels = 64;
-
-// The entries of a large folder are described on both cores; a few are
-// described faster than a second core could be handed them.
-void DescribeEntries(std::size_t count, const std::function<void(std::size_t)>& work)
-{
-    constexpr std::size_t sharedFrom = 64;
-    if (count >= sharedFrom) {
-        ForEachOnBothCores(count, work);
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        work(i);
-}
 
 std::uint64_t SizeOf(const WIN32_FIND_DATAA& entry)
 {
@@ -138,6 +124,13 @@ bool FolderWalk::AddRecord(const std::string& fullPath, const WIN32_FIND_DATAA& 
     return true;
 }
 
+platform::HandOver FolderWalk::DescribeAhead()
+{
+    if (!OtherCore::Available())
+        return nullptr;
+    return [this](std::function<void()> work) { describer.Give(std::move(work)); };
+}
+
 const platform::Folder& FolderWalk::FolderAt(std::size_t level) const
 {
     return level == 0 ? roots.Folder(walkedRoot) : levels[level].Folder;
@@ -147,7 +140,7 @@ bool FolderWalk::Enter(platform::Folder folder, std::string path, FileNumber ide
 {
     levels.push_back(Level{std::move(folder), nullptr, std::move(path), identity});
     Level& level = levels.back();
-    level.Entries = std::make_unique<platform::FolderEntries>(FolderAt(levels.size() - 1), level.Path, DescribeEntries);
+    level.Entries = std::make_unique<platform::FolderEntries>(FolderAt(levels.size() - 1), level.Path, DescribeAhead());
     if (!level.Entries->IsOpen()) {
         SkipFolder(level.Path);
         levels.pop_back();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/folder.h"
+#include "scan/bothcores.h"
 #include "scan/listwriter.h"
 #include "scan/roots.h"
 #include "scan/scanhost.h"
@@ -61,6 +62,9 @@ private:
     // Opens a folder set aside again, where its reading stopped; false when
     // it is no longer where the walk can find it (last error set).
     bool Resume(std::size_t level);
+    // How a folder's entries are described on the other core while the
+    // walk lists the first of them; nullptr on a single core.
+    platform::HandOver DescribeAhead();
     const platform::Folder& FolderAt(std::size_t level) const;
     bool IsExcludedFolder(const std::string& fullPath) const;
     bool IsIgnored(const WIN32_FIND_DATAA& entry) const;
@@ -72,6 +76,9 @@ private:
     // counts only the records that reached it.
     void ReportUnwritableList();
 
+    // Declared before levels: entries handed to it are settled by their
+    // folders before it goes.
+    OtherCore describer;
     const ScanSettings& settings;
     FileListWriter list;
     const std::string windowsDir;

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +73,90 @@ TEST(Folder, ASubfolderThatIsNoLongerTheOneFoundIsNotEntered)
         const platform::Folder child = root.OpenChild(sub, tree.Path("root/sub"));
         EXPECT_EQ(child.IsOpen(), test.error == ERROR_SUCCESS);
         EXPECT_EQ(GetLastError(), test.error);
+    }
+}
+
+// The names of a folder in the order the system lists them.
+std::vector<std::string> NamesInOrder(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* stream = ::opendir(path.c_str());
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(stream);
+    return names;
+}
+
+// A folder of several batches of entries, listed while another thread may
+// describe them ahead: each entry comes once, described, whatever that
+// thread does with the work it is given (nothing, all of it at once, or
+// only after the listing ended), and also when the listing is set aside and
+// resumed half-way. Where nothing was described ahead, an entry removed
+// after its name was read is left out.
+TEST(FolderEntries, EachEntryComesOnceWhateverTheOtherThreadDoes)
+{
+    enum class Other { None, NeverRuns, RunsAtOnce, RunsAfterTheListing };
+    const std::pair<const char*, Other> cases[] = {{"no other thread", Other::None},
+                                                   {"work never run", Other::NeverRuns},
+                                                   {"work run at once on another thread", Other::RunsAtOnce},
+                                                   {"work run after the listing", Other::RunsAfterTheListing}};
+    constexpr int files = 700;
+    for (const auto& [caseName, other] : cases) {
+        SCOPED_TRACE(caseName);
+        const FileTree tree;
+        for (int i = 0; i < files; ++i)
+            tree.Write("root/f" + std::to_string(i), std::string(static_cast<std::size_t>(i % 5), 'x'));
+        tree.MakeFolder("root/sub");
+        const std::vector<std::string> order = NamesInOrder(tree.Path("root"));
+        const platform::Folder root = platform::Folder::Open(tree.Path("root"));
+        ASSERT_TRUE(root.IsOpen());
+
+        std::vector<std::function<void()>> later;
+        std::vector<std::thread> threads;
+        platform::HandOver handOver;
+        if (other == Other::NeverRuns)
+            handOver = [](std::function<void()>) {};
+        else if (other == Other::RunsAtOnce)
+            handOver = [&](std::function<void()> work) { threads.emplace_back(std::move(work)); };
+        else if (other == Other::RunsAfterTheListing)
+            handOver = [&](std::function<void()> work) { later.push_back(std::move(work)); };
+        // Read with the first entry, described only when the listing comes to it.
+        const std::string removed = other == Other::RunsAtOnce ? std::string() : order[100];
+
+        std::map<std::string, int> seen;
+        {
+            platform::FolderEntries entries(root, tree.Path("root"), handOver);
+            WIN32_FIND_DATAA entry{};
+            for (int listed = 0; entries.Next(entry); ++listed) {
+                const std::string name = entry.cFileName;
+                ++seen[name];
+                if (name != "sub") {
+                    EXPECT_EQ(static_cast<int>(entry.nFileSizeLow), std::stoi(name.substr(1)) % 5) << name;
+                }
+                if (listed == 0 && !removed.empty()) {
+                    ASSERT_EQ(::unlink(tree.Path("root/" + removed).c_str()), 0);
+                }
+                if (listed == 300) {
+                    entries.SetAside();
+                    ASSERT_TRUE(entries.Resume(root));
+                }
+            }
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+        }
+        for (std::function<void()>& work : later)
+            work();
+        for (std::thread& thread : threads)
+            thread.join();
+
+        std::map<std::string, int> expected;
+        for (const std::string& name : order) {
+            if (name != removed)
+                expected[name] = 1;
+        }
+        EXPECT_EQ(seen, expected);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -43,6 +45,57 @@ TEST(BothCoresTest, ThreadsShareWorkIndependently)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(sum.load(), 3L * 100 * 45);
+}
+
+// Work given to the other core runs once each, in the order given, while
+// the giver goes on, also when pieces come far enough apart that the other
+// core has gone to sleep between them; work not yet started when it goes
+// is dropped, and going does not wait for it.
+TEST(OtherCoreTest, WorkRunsInOrderWhileTheGiverGoesOn)
+{
+    std::mutex guard;
+    std::vector<int> ran;
+    {
+        OtherCore other;
+        for (int i = 0; i < 1000; ++i) {
+            other.Give([&, i] {
+                const std::lock_guard<std::mutex> lock(guard);
+                ran.push_back(i);
+            });
+            if (i % 100 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        for (int waited = 0; waited < 5000; ++waited) {
+            {
+                const std::lock_guard<std::mutex> lock(guard);
+                if (ran.size() == 1000)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::vector<int> expected(1000);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(ran, expected);
+
+    std::atomic<int> started{0};
+    const auto before = std::chrono::steady_clock::now();
+    {
+        OtherCore other;
+        other.Give([&] {
+            ++started;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        });
+        for (int i = 0; i < 100; ++i)
+            other.Give([&] {
+                ++started;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            });
+        while (started == 0)
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(started.load(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
 }
 
 }  // namespace
