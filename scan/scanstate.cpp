@@ -43,6 +43,11 @@ std::atomic<bool> pauseRequested{false};
 std::mutex listenerGuard;
 std::function<void()> progressListener;
 std::function<void(const std::string&)> beforeOpenListener;
+// Whether each listener is set, read without the lock: both cores report
+// every file they open, and a lock they shared would cost them more than
+// some of the opens.
+std::atomic<bool> progressListened{false};
+std::atomic<bool> beforeOpenListened{false};
 
 }  // namespace
 
@@ -82,12 +87,15 @@ void SetProgressListener(std::function<void()> listener)
 {
     const std::lock_guard<std::mutex> lock(listenerGuard);
     progressListener = std::move(listener);
+    progressListened = static_cast<bool>(progressListener);
 }
 
 void ReportPosition(std::int32_t percent)
 {
     ScanPercent = percent;
     ++FilesCounter;
+    if (!progressListened)
+        return;
     const std::lock_guard<std::mutex> lock(listenerGuard);
     if (progressListener)
         progressListener();
@@ -97,10 +105,13 @@ void SetBeforeOpenListener(std::function<void(const std::string& path)> listener
 {
     const std::lock_guard<std::mutex> lock(listenerGuard);
     beforeOpenListener = std::move(listener);
+    beforeOpenListened = static_cast<bool>(beforeOpenListener);
 }
 
 void ReportBeforeOpen(const std::string& path)
 {
+    if (!beforeOpenListened)
+        return;
     const std::lock_guard<std::mutex> lock(listenerGuard);
     if (beforeOpenListener)
         beforeOpenListener(path);
