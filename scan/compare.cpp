@@ -31,6 +31,11 @@ constexpr std::uint64_t largestWindow = 8u << 20;
 // core the files of one small run costs more than reading them.
 constexpr std::uint32_t batchedRun = 256;
 constexpr std::uint32_t batchFiles = 4096;
+// Larger runs of about one length (within a factor of two) that follow each
+// other are grouped side by side too, up to this many at a time, each whole
+// on one core: then what each run does between its reads (fetching
+// records, sorting, comparing what was kept) is done on both cores as well.
+constexpr std::size_t largeBatchRuns = 16;
 
 // A run of one size grouped beside others: its records come from the window,
 // which stays as it is meanwhile, and what it passes over is kept to be told
@@ -104,8 +109,6 @@ public:
             StepResult status = StepResult::Completed;
             if (IsEmptyRun(start))
                 status = PublishEmpty(start, end);
-            else if (end - start > batchedRun)
-                status = CompareRun(start, end);
             else
                 status = CompareBatch(start, end);
             if (status != StepResult::Completed)
@@ -282,24 +285,43 @@ private:
         return PublishRun(start, end, run);
     }
 
-    // Groups the small runs from start on whose records the window holds,
-    // whole runs on both cores, then publishes them in order; end becomes
-    // the end of the last.
+    // The runs from start on grouped side by side, whose records the window
+    // holds: small runs up to batchFiles files in all, or larger runs of
+    // about the first one's length that may be grouped beside another, an
+    // even number of them, so that no core is left with a run alone at the
+    // end. Empty when the first is a larger run without such neighbours.
+    std::deque<BatchedRun> BatchFrom(std::uint32_t start)
+    {
+        std::deque<BatchedRun> runs;
+        const std::uint32_t first = RunEnd(start) - start;
+        const bool large = first > batchedRun;
+        std::uint32_t files = 0;
+        for (std::uint32_t from = start; from < n && (large ? runs.size() < largeBatchRuns : files < batchFiles);) {
+            const std::uint32_t to = RunEnd(from);
+            const std::uint32_t count = to - from;
+            if (IsEmptyRun(from) || !WindowHoldsRun(from, to))
+                break;
+            if (large ? count < first / 2 || count > first * 2 || !GroupsBesideAnother(index[from].Size, count)
+                      : count > batchedRun)
+                break;
+            runs.emplace_back(window, roots, from, to);
+            files += count;
+            from = to;
+        }
+        if (large && runs.size() % 2 == 1)
+            runs.pop_back();
+        return runs;
+    }
+
+    // Groups the runs of a batch from start on (see BatchFrom), then
+    // publishes them in order; end becomes the end of the last.
     StepResult CompareBatch(std::uint32_t start, std::uint32_t& end)
     {
         if (!FetchRecordsFrom(start))
             return StepResult::Failed;
-        std::deque<BatchedRun> runs;
-        std::uint32_t files = 0;
-        for (std::uint32_t from = start; from < n && files < batchFiles;) {
-            const std::uint32_t to = RunEnd(from);
-            if (IsEmptyRun(from) || to - from > batchedRun || !WindowHoldsRun(from, to))
-                break;
-            runs.emplace_back(window, roots, from, to);
-            files += to - from;
-            from = to;
-        }
-        // A run too large for the window on its own is compared alone.
+        std::deque<BatchedRun> runs = BatchFrom(start);
+        // A run too large for the window, or without neighbours of its
+        // length, is compared alone, on both cores.
         if (runs.empty())
             return CompareRun(start, end);
         ReadAheadFrom(start);

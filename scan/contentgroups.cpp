@@ -960,3 +960,8 @@ std::uint64_t BlocksCompared()
 {
     return blocksCompared;
 }
+
+bool GroupsBesideAnother(std::uint64_t size, std::uint32_t count)
+{
+    return size > keptFileBytes || size * count <= keptBudget / 2;
+}

@@ -70,6 +70,11 @@ public:
 StepResult GroupRunByContent(std::uint64_t size, std::uint32_t count, RunMembers& members, RunGroups& result,
                              bool bothCores = true);
 
+// Whether a run of count files of the given size may be grouped beside
+// another run on the other core: what its grouping keeps in memory is at
+// most half of what one run grouped alone may keep.
+bool GroupsBesideAnother(std::uint64_t size, std::uint32_t count);
+
 // For tests: a hash to use in place of the keyed one (nullptr puts that
 // back), called as hash(bytes, length, seed) where seed chains the blocks of
 // one file; and how many times two blocks have been compared byte for byte.

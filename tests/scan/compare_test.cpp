@@ -303,16 +303,24 @@ TEST_F(CompareTest, ALargeRunOfOneHeadMatchesThePairwiseComparison)
 // the files passed over told in index order, as one core would tell them.
 // Small files are kept whole after their first read; larger ones fall into
 // partitions of equal heads, shared between both cores, whose members differ
-// in their last byte only.
+// in their last byte only. Several large runs of about one length are
+// grouped side by side, a run on each core, an odd one out alone.
 TEST_F(CompareTest, ALargeRunReadOnBothCoresMatchesThePairwiseComparison)
 {
-    for (const std::uint64_t size : {200u, 12000u}) {
-        SCOPED_TRACE(size);
-        const std::string folder = "size" + std::to_string(size);
+    struct Case {
+        std::vector<std::uint64_t> sizes;  // a run of each
+        int files;  // in all
+    };
+    const Case cases[] = {{{200}, 600}, {{12000}, 600}, {{300, 301, 302}, 1200}};
+    for (const Case& test : cases) {
+        const std::uint64_t first = test.sizes.front();
+        SCOPED_TRACE(first);
+        const std::string folder = "size" + std::to_string(first);
         std::mt19937_64 random(11);
         std::vector<ListedFile> files;
         std::vector<std::string> removed;
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < test.files; ++i) {
+            const std::uint64_t size = test.sizes[static_cast<std::size_t>(i) % test.sizes.size()];
             std::string content = "family " + std::to_string(random() % 40) + std::string(size, 'x');
             content.resize(size);
             content.back() = static_cast<char>('a' + random() % 2);
