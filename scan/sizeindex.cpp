@@ -34,6 +34,36 @@ StepResult ReadRecords(AFile& list, SizeIndex& index, std::uint32_t n)
     return StepResult::Completed;
 }
 
+// The entries (by place) ordered by size, equal sizes by place: a radix
+// sort of places, eleven bits of size at a time, in as many rounds as the
+// largest size needs (one for files below 2 KiB, three below 8 GiB).
+std::vector<std::uint32_t> PlacesBySize(const SizeIndex& index)
+{
+    constexpr unsigned digitBits = 11;
+    constexpr std::uint64_t digits = std::uint64_t{1} << digitBits;
+    const auto n = static_cast<std::uint32_t>(index.size());
+    std::vector<std::uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    std::uint64_t largest = 0;
+    for (const SizeIndexEntry& entry : index)
+        largest = std::max<std::uint64_t>(largest, entry.Size);
+    std::vector<std::uint32_t> sorted(n);
+    std::vector<std::uint32_t> starts(digits);
+    for (unsigned shift = 0; shift < 64 && (largest >> shift) != 0; shift += digitBits) {
+        const auto digitOf = [&index, shift](std::uint32_t place) {
+            return static_cast<std::size_t>((index[place].Size >> shift) & (digits - 1));
+        };
+        std::fill(starts.begin(), starts.end(), 0u);
+        for (std::uint32_t place : order)
+            ++starts[digitOf(place)];
+        std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), 0u);
+        for (std::uint32_t place : order)
+            sorted[starts[digitOf(place)]++] = place;
+        order.swap(sorted);
+    }
+    return order;
+}
+
 }  // namespace
 
 // The selection sort picks the entries of one size in the order of where
@@ -46,10 +76,8 @@ StepResult ReadRecords(AFile& list, SizeIndex& index, std::uint32_t n)
 bool SortLikeSelection(SizeIndex& index, const std::function<bool(std::uint32_t position)>& atPosition)
 {
     const auto n = static_cast<std::uint32_t>(index.size());
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> bySize(n);  // size, first place
-    for (std::uint32_t e = 0; e < n; ++e)
-        bySize[e] = {index[e].Size, e};
-    std::sort(bySize.begin(), bySize.end());
+    std::vector<std::uint32_t> bySize = PlacesBySize(index);  // entries by first place
+    const auto sizeAt = [&](std::uint32_t k) { return index[bySize[k]].Size; };
     std::vector<std::uint32_t> standing(n);  // by place: the entry (by first place) there now
     std::vector<std::uint32_t> placeOf(n);  // by entry: where it stands now
     std::iota(standing.begin(), standing.end(), 0u);
@@ -58,11 +86,11 @@ bool SortLikeSelection(SizeIndex& index, const std::function<bool(std::uint32_t 
     bool completed = true;
     for (std::uint32_t first = 0; first < n && completed;) {
         std::uint32_t end = first + 1;
-        while (end < n && bySize[end].first == bySize[first].first)
+        while (end < n && sizeAt(end) == sizeAt(first))
             ++end;
         places.clear();
         for (std::uint32_t k = first; k < end; ++k)
-            places.push_back(placeOf[bySize[k].second]);
+            places.push_back(placeOf[bySize[k]]);
         std::sort(places.begin(), places.end());
         for (std::uint32_t k = 0; k < places.size(); ++k) {
             const std::uint32_t i = first + k, m = places[k];
