@@ -17,6 +17,7 @@ int main(int argc, char* argv[])
         // is never opened.
         const AFile startup;
         PrepareSettings();
+        KeepLargeBlocksMapped();
         ProgramWindows windows;
         const EndingSignals endings(windows.main);
         windows.main.show();

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -27,7 +28,7 @@ QByteArrayView FolderPrefix(const QByteArray& folder)
 }
 
 // Byte for byte, so that "/a/Database/f" is not below "/a/Data".
-bool LiesBelow(const QByteArray& path, QByteArrayView prefix)
+bool LiesBelow(QByteArrayView path, QByteArrayView prefix)
 {
     return path.size() > prefix.size() && path.startsWith(prefix) && path[prefix.size()] == '/';
 }
@@ -54,7 +55,7 @@ std::optional<std::size_t> KeptIn(const ResultEntries& entries, GroupRun run, co
         break;
     case KeepRule::ShortestPath:
         kept = std::min_element(first, end, [](const ResultEntry& a, const ResultEntry& b) {
-            return a.path.size() < b.path.size();
+            return std::strlen(a.path) < std::strlen(b.path);
         });
         break;
     case KeepRule::InFolder:

@@ -4,7 +4,9 @@
 
 void GridLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem unfocused(option);
+    unfocused.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, unfocused, index);
     painter->save();
     painter->setPen(QColor(224, 224, 224));
     const QRect cell = option.rect;

@@ -1,4 +1,5 @@
-// Draws the cells of a list with grid lines between rows and columns.
+// Draws the cells of a list with grid lines between rows and columns. A
+// cell never shows the keyboard focus: the list frames the current row whole.
 #pragma once
 
 #include <QStyledItemDelegate>

@@ -51,7 +51,7 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const
             return GroupRowColour(entry.group);
         return {};
     case PathRole:
-        return entry.path;
+        return QByteArray(entry.path);
     case GroupRole:
         return entry.group;
     case SizeRole:
@@ -108,18 +108,17 @@ void ResultListModel::SetChecked(int row, bool checked)
     RowsChanged(row, row, {Qt::CheckStateRole});
 }
 
-void ResultListModel::Add(const QByteArray& path, bool sameGroup, std::uint64_t size, const FileIdentity& identity)
+void ResultListModel::Add(QByteArrayView path, bool sameGroup, std::uint64_t size, const FileIdentity& identity)
 {
     Append(path, sameGroup, size, identity);
     AnnounceAdded();
 }
 
-void ResultListModel::Append(const QByteArray& path, bool sameGroup, std::uint64_t size,
-                             const FileIdentity& identity)
+void ResultListModel::Append(QByteArrayView path, bool sameGroup, std::uint64_t size, const FileIdentity& identity)
 {
     EndHistory();
     ResultEntry entry;
-    entry.path = path;
+    entry.path = paths.Add(path);
     entry.identity = identity;
     entry.size = size;
     entry.group = NextGroupNumber(entries, sameGroup);
@@ -157,6 +156,7 @@ void ResultListModel::Clear()
     announcer.stop();
     beginResetModel();
     entries.clear();
+    paths.Clear();
     announced = 0;
     endResetModel();
 }
@@ -198,6 +198,7 @@ void ResultListModel::RemoveEntry(int row)
     entries.erase(entries.begin() + row);
     --announced;
     endRemoveRows();
+    ReleaseRemovedPaths();
 }
 
 void ResultListModel::ShiftGroupNumbers(int position)
@@ -254,6 +255,7 @@ Survivors ResultListModel::PruneSingletons()
     Survivors survivors = ::PruneSingletons(entries, NewEdit());
     announced = Count();
     endResetModel();
+    ReleaseRemovedPaths();
     return survivors;
 }
 
@@ -279,6 +281,7 @@ Survivors ResultListModel::RemoveMarked(const std::vector<bool>& leaving, bool p
         survivors = ComposeSurvivors(survivors, ::PruneSingletons(entries, NewEdit()));
     announced = Count();
     endResetModel();
+    ReleaseRemovedPaths();
     return survivors;
 }
 
@@ -327,4 +330,14 @@ void ResultListModel::EndHistory()
         return;
     ++historyEpoch;
     ForgetHistory();
+}
+
+void ResultListModel::ReleaseRemovedPaths()
+{
+    if (keepingHistory || paths.Count() <= 2 * entries.size())
+        return;
+    PathStore listed;
+    for (ResultEntry& entry : entries)
+        entry.path = listed.Add(entry.path);
+    paths = std::move(listed);
 }

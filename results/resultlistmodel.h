@@ -11,6 +11,7 @@
 
 #include "results/copyselection.h"
 #include "results/groupsteps.h"
+#include "results/pathstore.h"
 
 #include <QAbstractTableModel>
 #include <QTimer>
@@ -47,11 +48,11 @@ public:
 
     // Appends an entry numbered after the last one (see NextGroupNumber),
     // unchecked, its "Group Id" text written now, and announces it as the
-    // announcement delay says. O(1) amortised.
-    void Add(const QByteArray& path, bool sameGroup, std::uint64_t size, const FileIdentity& identity = {});
+    // announcement delay says. O(1) amortised, plus the path's length.
+    void Add(QByteArrayView path, bool sameGroup, std::uint64_t size, const FileIdentity& identity = {});
     // Add without the announcement, for many entries in a row; AnnounceAdded
     // then announces them together.
-    void Append(const QByteArray& path, bool sameGroup, std::uint64_t size, const FileIdentity& identity = {});
+    void Append(QByteArrayView path, bool sameGroup, std::uint64_t size, const FileIdentity& identity = {});
     void AnnounceAdded();
     void Clear();
 
@@ -113,8 +114,15 @@ private:
     // A step's record, when the history is kept; nothing otherwise.
     ListEdit* NewEdit();
     void EndHistory();
+    // After removals: once the paths of entries gone outnumber the listed
+    // ones and no history can bring them back, the listed paths are copied
+    // into a new store and the old one freed. O(n), and at most once per as
+    // many removals as entries are left.
+    void ReleaseRemovedPaths();
 
     ResultEntries entries;
+    // Every entry's path, and those of removed entries the history holds.
+    PathStore paths;
     bool coloured;
     // How many entries, from the top, the views have been told of.
     int announced = 0;

@@ -6,6 +6,7 @@
 #include "results/backgroundwork.h"
 #include "results/deletionform.h"
 #include "results/longcommand.h"
+#include "results/resultlistview.h"
 #include "results/resultsform.h"
 #include "results/trashsession.h"
 
@@ -13,8 +14,6 @@
 #include "support/boxes.h"
 
 #include "ui_resultsform.h"
-
-#include <QTreeView>
 
 #include <string>
 
@@ -85,7 +84,7 @@ std::vector<QByteArray> TfrmResults::RunDeletion(const std::function<void(TrashS
     return session.HeldBack();
 }
 
-void TfrmResults::ForgetSelection(QTreeView* list)
+void TfrmResults::ForgetSelection(ResultListView* list)
 {
     list->selectionModel()->clear();
     lstResultsCClick();
@@ -198,7 +197,7 @@ void TfrmResults::cmdDeleteCheckedClick()
 {
     if (ui->cbSC->isChecked() && !AskYesNo(CheckedQuestion, "Samefold", Handle()))
         return;
-    QTreeView* list = currentList;
+    ResultListView* list = currentList;
     ResultListModel& model = ModelOf(list);
     const bool identical = list == ui->lstResultsC;
     // Every entry of the empty-files list is a group of its own: only
@@ -237,7 +236,7 @@ void TfrmResults::cmdDeleteSelectedFromListClick()
     if (ui->cbSC->isChecked()
         && !AskYesNo("Are you sure you want to delete all the checked files from the list?", "Samefold", Handle()))
         return;
-    QTreeView* list = currentList;
+    ResultListView* list = currentList;
     const int selected = SelectedRow(list);
     bool anyChecked = false;
     BeginBulkRemoval(list);
@@ -254,18 +253,18 @@ void TfrmResults::cmdDeleteSelectedFromListClick()
         InfoBox(NothingChecked, "Information");
 }
 
-void TfrmResults::BeginBulkRemoval(QTreeView* list)
+void TfrmResults::BeginBulkRemoval(ResultListView* list)
 {
     list->setUpdatesEnabled(false);
     deletion.ShowTopmost();
 }
 
-void TfrmResults::RemoveMarkedEntries(QTreeView* list, int selected, const std::vector<bool>& leaving)
+void TfrmResults::RemoveMarkedEntries(ResultListView* list, int selected, const std::vector<bool>& leaving)
 {
     ReselectAfter(list, selected, ModelOf(list).RemoveMarked(leaving, list == ui->lstResultsC));
 }
 
-void TfrmResults::EndBulkRemoval(QTreeView* list)
+void TfrmResults::EndBulkRemoval(ResultListView* list)
 {
     list->setUpdatesEnabled(true);
     list->viewport()->update();

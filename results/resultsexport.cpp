@@ -52,7 +52,7 @@ void TfrmResults::ExportListToCSVClick()
     const ResultListModel& model = CurrentModel();
     for (int row = 0; row < model.Count(); ++row) {
         const ResultEntry& entry = model.Entry(row);
-        const std::string line = CsvEntryLine(entry.path.toStdString(), SizeText(entry.size, true).Data(),
+        const std::string line = CsvEntryLine(entry.path, SizeText(entry.size, true).Data(),
                                               static_cast<int>(entry.groupId));
         if (!file.Write(line.data(), static_cast<DWORD>(line.size()))) {
             ErrorBox(ExportFailed, "Error");

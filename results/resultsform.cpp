@@ -2,10 +2,10 @@
 
 #include "results/deletionform.h"
 #include "results/filedetails.h"
-#include "results/gridlinedelegate.h"
 #include "results/helpform.h"
 #include "results/longcommand.h"
 #include "results/quickintroform.h"
+#include "results/resultlistview.h"
 #include "support/areg.h"
 #include "support/boxes.h"
 #include "support/numbertext.h"
@@ -92,17 +92,12 @@ TfrmResults::TfrmResults(TfrmDeletion& deletionWindow, TfrmHelp& helpDialog, Tfr
 
 TfrmResults::~TfrmResults() = default;
 
-void TfrmResults::SetUpList(QTreeView* list, ResultListModel& model)
+void TfrmResults::SetUpList(ResultListView* list, ResultListModel& model)
 {
     list->setModel(&model);
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setAllColumnsShowFocus(true);
-    list->setItemDelegate(new GridLineDelegate(list));
     QPalette colours = list->palette();
     colours.setColor(QPalette::Base, Qt::white);
     colours.setColor(QPalette::Text, Qt::black);
@@ -178,22 +173,22 @@ void TfrmResults::SetUpMenus()
     popupExportTo->addActions({ui->ExportListToCSV, ui->ExportListToText});
 }
 
-QTreeView* TfrmResults::lstResultsC() const
+ResultListView* TfrmResults::lstResultsC() const
 {
     return ui->lstResultsC;
 }
 
-QTreeView* TfrmResults::lstResultsZS() const
+ResultListView* TfrmResults::lstResultsZS() const
 {
     return ui->lstResultsZS;
 }
 
-ResultListModel& TfrmResults::ModelOf(const QTreeView* list)
+ResultListModel& TfrmResults::ModelOf(const ResultListView* list)
 {
     return list == ui->lstResultsZS ? emptyFiles : identicalFiles;
 }
 
-const ResultListModel& TfrmResults::ModelOf(const QTreeView* list) const
+const ResultListModel& TfrmResults::ModelOf(const ResultListView* list) const
 {
     return list == ui->lstResultsZS ? emptyFiles : identicalFiles;
 }
@@ -205,7 +200,7 @@ HWND TfrmResults::Handle()
 
 // ---- Publishing --------------------------------------------------------------
 
-void TfrmResults::AddResultEntry(QTreeView* list, const QByteArray& path, bool sameGroup, std::uint64_t size,
+void TfrmResults::AddResultEntry(ResultListView* list, const QByteArray& path, bool sameGroup, std::uint64_t size,
                                  const FileIdentity& identity)
 {
     if (commandRunning) {
@@ -289,13 +284,13 @@ void TfrmResults::PruneSingletons()
     ReselectAfter(currentList, selected, CurrentModel().PruneSingletons());
 }
 
-int TfrmResults::SelectedRow(const QTreeView* list) const
+int TfrmResults::SelectedRow(const ResultListView* list) const
 {
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TfrmResults::SelectRow(QTreeView* list, int row)
+void TfrmResults::SelectRow(ResultListView* list, int row)
 {
     const QModelIndex index = ModelOf(list).index(row, 0);
     list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -304,7 +299,7 @@ void TfrmResults::SelectRow(QTreeView* list, int row)
 
 // After a bulk removal the selected entry, if it is left, is selected again
 // where it now stands; its file is not read again.
-void TfrmResults::ReselectAfter(QTreeView* list, int oldRow, const Survivors& survivors)
+void TfrmResults::ReselectAfter(ResultListView* list, int oldRow, const Survivors& survivors)
 {
     if (oldRow < 0)
         return;
@@ -366,7 +361,7 @@ void TfrmResults::UpdateListCommands()
     ui->mnuUndoDeletion->setEnabled(!journal.empty());
 }
 
-void TfrmResults::SizeFileNameColumn(QTreeView* list)
+void TfrmResults::SizeFileNameColumn(ResultListView* list)
 {
     QHeaderView* header = list->header();
     const int rest = header->sectionSize(ResultListModel::FileSizeColumn)
@@ -378,7 +373,7 @@ void TfrmResults::SizeFileNameColumn(QTreeView* list)
 
 bool TfrmResults::eventFilter(QObject* watched, QEvent* event)
 {
-    for (QTreeView* list : {ui->lstResultsC, ui->lstResultsZS}) {
+    for (ResultListView* list : {ui->lstResultsC, ui->lstResultsZS}) {
         if (watched != list->viewport())
             continue;
         switch (event->type()) {
@@ -399,7 +394,7 @@ bool TfrmResults::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmResults::lstResultsCMouseDown(QTreeView* list, const QPoint& position)
+void TfrmResults::lstResultsCMouseDown(ResultListView* list, const QPoint& position)
 {
     const QModelIndex index = list->indexAt(position);
     if (index.isValid())
@@ -469,7 +464,7 @@ void TfrmResults::cmdOpenFolderClick()
 {
     const int row = SelectedRow(currentList);
     if (row >= 0)
-        ShowInFileManager(CurrentModel().Entry(row).path.constData());
+        ShowInFileManager(CurrentModel().Entry(row).path);
 }
 
 void TfrmResults::mnuOpenFolderClick()
@@ -481,14 +476,14 @@ void TfrmResults::cmdExecuteClick()
 {
     const int row = SelectedRow(currentList);
     if (row >= 0)
-        OpenWithShell(CurrentModel().Entry(row).path.constData());
+        OpenWithShell(CurrentModel().Entry(row).path);
 }
 
 // ---- Details -------------------------------------------------------------------------
 
-void TfrmResults::lstResultsCSelectItem(QTreeView* list, int row)
+void TfrmResults::lstResultsCSelectItem(ResultListView* list, int row)
 {
-    const QByteArray path = ModelOf(list).Entry(row).path;
+    const QByteArray path(ModelOf(list).Entry(row).path);
     const FileDetails details = ReadFileDetails(path);
     ui->imgFileIcon->setPixmap(details.icon.isNull() ? QPixmap() : details.icon.pixmap(32, 32));
     ui->lblFileType->setText(details.typeName);

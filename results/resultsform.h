@@ -33,7 +33,7 @@ struct PublishedEntry {
     std::uint64_t Size;
     FileIdentity Identity;  // the file the scan compared
 };
-class QTreeView;
+class ResultListView;
 class TfrmDeletion;
 class TfrmHelp;
 class TfrmQuickIntro;
@@ -52,11 +52,11 @@ public:
     TfrmResults(TfrmDeletion& deletion, TfrmHelp& help, TfrmQuickIntro& quickIntro, QWidget* parent = nullptr);
     ~TfrmResults() override;
 
-    QTreeView* lstResultsC() const;  // identical files
-    QTreeView* lstResultsZS() const;  // empty files
-    QTreeView* CurrentList() const { return currentList; }
-    ResultListModel& ModelOf(const QTreeView* list);
-    const ResultListModel& ModelOf(const QTreeView* list) const;
+    ResultListView* lstResultsC() const;  // identical files
+    ResultListView* lstResultsZS() const;  // empty files
+    ResultListView* CurrentList() const { return currentList; }
+    ResultListModel& ModelOf(const ResultListView* list);
+    const ResultListModel& ModelOf(const ResultListView* list) const;
     ResultListModel& CurrentModel() { return ModelOf(currentList); }
     const ResultListModel& CurrentModel() const { return ModelOf(currentList); }
 
@@ -65,7 +65,7 @@ public:
     // of the entry added just before it to that list. Never re-orders. O(1).
     // While the window is shown, the list view learns of new entries in
     // batches, at most 50 ms later.
-    void AddResultEntry(QTreeView* list, const QByteArray& path, bool sameGroup, std::uint64_t size,
+    void AddResultEntry(ResultListView* list, const QByteArray& path, bool sameGroup, std::uint64_t size,
                         const FileIdentity& identity = {});
     // Appends entries published one after another, in their order, as
     // AddResultEntry one by one would; the lists learn of them and the
@@ -113,7 +113,7 @@ public slots:
     void pcResultsChange(int index);
     void popupListItemPopup();
     // Fills the details panel from the file of list's entry at row.
-    void lstResultsCSelectItem(QTreeView* list, int row);
+    void lstResultsCSelectItem(ResultListView* list, int row);
 
     // Help and the quick introduction.
     void cmdHelpClick();
@@ -127,20 +127,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SetUpList(QTreeView* list, ResultListModel& model);
+    void SetUpList(ResultListView* list, ResultListModel& model);
     void SetUpMenus();
     void FormShow();
     // Column 0 takes the width that columns 1 and 2 leave.
-    void SizeFileNameColumn(QTreeView* list);
+    void SizeFileNameColumn(ResultListView* list);
     // Any mouse button down selects the entry under the pointer.
-    void lstResultsCMouseDown(QTreeView* list, const QPoint& position);
-    int SelectedRow(const QTreeView* list) const;
-    void SelectRow(QTreeView* list, int row);
+    void lstResultsCMouseDown(ResultListView* list, const QPoint& position);
+    int SelectedRow(const ResultListView* list) const;
+    void SelectRow(ResultListView* list, int row);
     void CheckGroupOfSelected(bool withSelected);
-    void ReselectAfter(QTreeView* list, int oldRow, const Survivors& survivors);
+    void ReselectAfter(ResultListView* list, int oldRow, const Survivors& survivors);
     // Before a command removes the selected entry: no entry stays selected,
     // and no other file is read.
-    void ForgetSelection(QTreeView* list);
+    void ForgetSelection(ResultListView* list);
 
     // The Trash's own question before a deletion that is not quiet: true
     // when the deletion may go ahead.
@@ -156,12 +156,12 @@ private:
     void CloseGroupAfterDeletion(std::uint32_t group, int first);
     // The frame of the bulk removals (Delete files, Delete from the list):
     // the list frozen and the deletion window up until the end.
-    void BeginBulkRemoval(QTreeView* list);
-    void EndBulkRemoval(QTreeView* list);
+    void BeginBulkRemoval(ResultListView* list);
+    void EndBulkRemoval(ResultListView* list);
     // The entries marked leaving go, then, on the identical-files list, the
     // groups left with one entry; the entry that was selected stays
     // selected if it is left. Linear in the list's length.
-    void RemoveMarkedEntries(QTreeView* list, int selected, const std::vector<bool>& leaving);
+    void RemoveMarkedEntries(ResultListView* list, int selected, const std::vector<bool>& leaving);
     // The entries of model whose paths are given leave it, with the groups
     // left with one entry on the identical-files list.
     void RemoveEntriesOf(ResultListModel& model, const std::vector<QByteArray>& paths);
@@ -180,7 +180,7 @@ private:
     TfrmQuickIntro& quickIntro;
     ResultListModel identicalFiles;
     ResultListModel emptyFiles;
-    QTreeView* currentList;
+    ResultListView* currentList;
     QMenu* popupListItem;
     QMenu* popupExportTo;
     QTimer tmrQI;

@@ -1,12 +1,11 @@
 // The results window's bulk ticking: the copies of every group at once, by a
 // rule the person chooses, and every tick cleared. Each is one pass over the
 // list, drawn once at the end.
+#include "results/resultlistview.h"
 #include "results/resultsform.h"
 #include "results/selectcopiesform.h"
 
 #include "ui_resultsform.h"
-
-#include <QTreeView>
 
 void TfrmResults::mnuSelectCopiesInEveryGroupClick()
 {
@@ -24,7 +23,7 @@ void TfrmResults::mnuSelectCopiesInEveryGroupClick()
 
 void TfrmResults::mnuClearChecksClick()
 {
-    QTreeView* list = currentList;
+    ResultListView* list = currentList;
     list->setUpdatesEnabled(false);
     ModelOf(list).ClearChecks();
     list->setUpdatesEnabled(true);

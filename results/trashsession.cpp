@@ -32,20 +32,20 @@ bool TrashSession::Send(const ResultEntry& entry, const std::vector<const Result
     if (needsCopy) {
         vouched = [&copies](int descriptor) {
             for (const ResultEntry* copy : copies) {
-                if (platform::IsIdenticalCopy(descriptor, copy->path.toStdString(), ExpectedOf(*copy)))
+                if (platform::IsIdenticalCopy(descriptor, copy->path, ExpectedOf(*copy)))
                     return true;
             }
             return false;
         };
     }
     platform::TrashedFile trashed;
-    switch (platform::MoveToTrash(entry.path.toStdString(), ExpectedOf(entry), vouched, &trashed)) {
+    switch (platform::MoveToTrash(entry.path, ExpectedOf(entry), vouched, &trashed)) {
     case platform::TrashOutcome::Moved:
         moved.push_back(std::move(trashed));
         // A file reported gone but still there keeps its entry.
-        return !IsExistingFile(entry.path.constData());
+        return !IsExistingFile(entry.path);
     case platform::TrashOutcome::Refused:
-        heldBack.push_back(entry.path);
+        heldBack.emplace_back(entry.path);
         return false;
     case platform::TrashOutcome::NotTheFile:
         ReportNotDeleted(entry.path, "File %f wasn't deleted because it has changed since the scan.");

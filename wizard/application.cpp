@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +88,12 @@ void PrepareSettings()
 {
     AReg settings;
     settings.CreateKey(AReg::HKEY_CURRENT_USER, SettingsKeyPath, AReg::KEY_ALL_ACCESS);
+}
+
+void KeepLargeBlocksMapped()
+{
+    // A bound set here is one glibc never moves.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 }
 
 EndingSignals::EndingSignals(QWidget& window) : mainWindow(window)

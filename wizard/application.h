@@ -20,6 +20,16 @@ void ShowException(const char* what);
 // created when it is missing, so that choices stored in it last.
 void PrepareSettings();
 
+// Blocks of 1 MiB and more are mapped on their own and go back to the system
+// when freed, for the whole run. glibc otherwise raises that bound to the
+// largest such block freed so far (a scan's size index: 16 MB at a million
+// files), and from then on carves the large blocks of later scans and lists
+// out of the heap, where a list of a million entries, built around their
+// holes, keeps some 30 MB resident that nothing uses. Smaller blocks, the
+// scan's read buffers among them, stay in the heap, where they are cheaper
+// to get.
+void KeepLargeBlocksMapped();
+
 // Every signal whose default action ends the process (hang-up, Ctrl-C,
 // quit, a broken pipe, termination, the user signals, timers and limits)
 // ends the program the way closing its main window does: a running scan

@@ -11,11 +11,11 @@
 // Usage: checks_bench [smaller length]
 
 #include "bench/results/shownwindow.h"
+#include "results/resultlistview.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>

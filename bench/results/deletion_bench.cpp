@@ -13,10 +13,10 @@
 
 #include "bench/results/shownwindow.h"
 #include "platform/fileidentity.h"
+#include "results/resultlistview.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTreeView>
 
 #include <chrono>
 #include <cstdio>
@@ -65,7 +65,7 @@ Run DeleteHalfOf(int length)
 
     ShownResultsWindow shown;
     TfrmResults& window = shown.window;
-    QTreeView* list = window.lstResultsC();
+    ResultListView* list = window.lstResultsC();
     for (int i = 0; i < length; ++i) {
         // Copies share names, as they do on real disks.
         const std::string path = root + "/files/" + std::to_string(i / 2) + (i % 2 ? "b" : "a") + "/same.txt";

@@ -11,11 +11,11 @@
 // Usage: results_bench [smaller length]
 
 #include "bench/results/shownwindow.h"
+#include "results/resultlistview.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QThread>
-#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>

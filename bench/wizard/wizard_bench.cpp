@@ -11,6 +11,7 @@
 #include "platform/messagebox.h"
 #include "scan/scanstate.h"
 #include "support/areg.h"
+#include "wizard/application.h"
 #include "wizard/programwindows.h"
 #include "wizard/scanframe.h"
 
@@ -173,6 +174,8 @@ int main(int argc, char* argv[])
     settings.Close();
 
     QApplication application(argc, argv);
+    // The program's own allocator policy, set as it sets it at start-up.
+    KeepLargeBlocksMapped();
     SetFolderBrowserHandler([tree](HWND, const char*, UINT) { return std::optional<std::string>(tree); });
     // "Scan another location" is answered Yes; any other box is worth a look.
     SetMessageBoxHandler([](HWND, const char* text, const char*, UINT) {

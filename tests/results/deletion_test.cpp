@@ -309,7 +309,7 @@ TEST_F(DeletionTest, AFileThatCannotGoIsReportedByNameAndItsEntryStays)
         EXPECT_EQ(Groups(identical), c.numbers) << c.what;
         const ResultListModel& model = window.ModelOf(identical);
         for (int row = 0; row < model.Count(); ++row) {
-            if (model.Entry(row).path.toStdString() == blocked) {
+            if (std::string(model.Entry(row).path) == blocked) {
                 EXPECT_TRUE(model.Entry(row).checked) << c.what;
             }
         }

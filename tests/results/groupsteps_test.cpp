@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <tuple>
@@ -232,7 +233,7 @@ ResultEntries EntriesOf(const std::vector<OracleEntry>& list)
     ResultEntries entries;
     for (const OracleEntry& item : list) {
         ResultEntry entry;
-        entry.path = QByteArray::number(item.id);
+        entry.path = TestPaths().Add(QByteArray::number(item.id));
         entry.group = item.group;
         entry.size = item.size;
         entry.checked = item.checked;
@@ -254,7 +255,7 @@ std::vector<std::pair<int, std::uint32_t>> Outcome(const ResultEntries& entries)
 {
     std::vector<std::pair<int, std::uint32_t>> outcome;
     for (const ResultEntry& entry : entries)
-        outcome.emplace_back(entry.path.toInt(), entry.group);
+        outcome.emplace_back(std::atoi(entry.path), entry.group);
     return outcome;
 }
 
@@ -263,7 +264,7 @@ void ExpectSurvivorsMatch(const Survivors& survivors, const ResultEntries& after
 {
     ASSERT_EQ(survivors.size(), after.size());
     for (std::size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(before[survivors[i]].path, after[i].path);
+        EXPECT_STREQ(before[survivors[i]].path, after[i].path);
 }
 
 // Runs a step and its oracle on the same random lists: the same entries must
@@ -321,8 +322,8 @@ TEST(GroupStepsAgainstOracle, RemoveCheckedWhereSomeStay)
             const std::vector<bool> leaving = DecideCheckedRemovals(
                 entries,
                 [&](std::size_t row) {
-                    asked.push_back(entries[row].path.toInt());
-                    return !stays(entries[row].path.toInt());
+                    asked.push_back(std::atoi(entries[row].path));
+                    return !stays(std::atoi(entries[row].path));
                 },
                 [&gauge](int value) { gauge.push_back(value); });
             return RemoveMarked(entries, leaving);
@@ -364,7 +365,7 @@ std::vector<std::tuple<int, std::uint32_t, bool>> Whole(const ResultEntries& ent
 {
     std::vector<std::tuple<int, std::uint32_t, bool>> whole;
     for (const ResultEntry& entry : entries)
-        whole.emplace_back(entry.path.toInt(), entry.group, entry.checked);
+        whole.emplace_back(std::atoi(entry.path), entry.group, entry.checked);
     return whole;
 }
 

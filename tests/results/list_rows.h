@@ -2,6 +2,7 @@
 #pragma once
 
 #include "results/groupsteps.h"
+#include "results/pathstore.h"
 
 #include <cstdint>
 #include <ostream>
@@ -18,13 +19,20 @@ inline void PrintTo(const Row& row, std::ostream* out)
     *out << "(" << row.group << ", " << row.size << ")";
 }
 
+// Where the paths of entries made outside a list live: as long as the tests.
+inline PathStore& TestPaths()
+{
+    static PathStore paths;
+    return paths;
+}
+
 // Entries with these rows; each entry's path is "/r<position>".
 inline ResultEntries EntriesOf(const std::vector<Row>& rows)
 {
     ResultEntries entries;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ResultEntry entry;
-        entry.path = "/r" + QByteArray::number(static_cast<qulonglong>(i));
+        entry.path = TestPaths().Add("/r" + QByteArray::number(static_cast<qulonglong>(i)));
         entry.group = rows[i].group;
         entry.size = rows[i].size;
         entry.groupId = rows[i].group;

@@ -32,7 +32,7 @@ std::vector<std::string> Paths(const ResultListModel& model)
 {
     std::vector<std::string> paths;
     for (int row = 0; row < model.Count(); ++row)
-        paths.push_back(model.Entry(row).path.toStdString());
+        paths.push_back(std::string(model.Entry(row).path));
     return paths;
 }
 
@@ -256,7 +256,7 @@ std::vector<std::tuple<std::string, std::uint32_t, bool>> Whole(const ResultList
 {
     std::vector<std::tuple<std::string, std::uint32_t, bool>> whole;
     for (int row = 0; row < model.Count(); ++row)
-        whole.emplace_back(model.Entry(row).path.toStdString(), model.Entry(row).group, model.Entry(row).checked);
+        whole.emplace_back(std::string(model.Entry(row).path), model.Entry(row).group, model.Entry(row).checked);
     return whole;
 }
 
@@ -327,6 +327,111 @@ TEST(ResultListModel, OnlyChangesThatKeepPositionsLetAMarkBeRewoundTo)
     const ResultListModel::HistoryMark mark = unordered.MarkHistory();
     unordered.Sort();
     EXPECT_FALSE(unordered.CanRewindTo(mark));
+}
+
+}  // namespace
+
+namespace {
+
+// count pairs "/p<n>-1", "/p<n>-2", numbered from 1 and ordered as a scan
+// leaves them; the paths are long enough that a few thousand fill several
+// of the list's blocks of path bytes.
+std::vector<std::string> PublishPairs(ResultListModel& model, int count)
+{
+    std::vector<std::string> paths;
+    const std::string folder = "/a/folder/deep/enough/to/make/the/paths/long/";
+    for (int n = 0; n < count; ++n) {
+        for (const char* member : {"-1", "-2"}) {
+            paths.push_back(folder + "p" + std::to_string(n) + member);
+            model.Add(QByteArray::fromStdString(paths.back()), member[1] == '2', 10);
+        }
+    }
+    return paths;
+}
+
+// The paths of the listed entries survive however many entries leave, the
+// list giving the bytes of those gone back as it goes: in bulk, one at a
+// time, and when emptied and filled again.
+TEST(ResultListModel, EveryListedPathSurvivesTheRemovalsAroundIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ResultListModel&)> remove;
+        // Which of the published pairs are left.
+        std::function<bool(int pair)> kept;
+    };
+    const auto tickAllBut = [](ResultListModel& model, int everyNth) {
+        for (int row = 0; row < model.Count(); ++row)
+            model.SetChecked(row, row / 2 % everyNth != 0);
+    };
+    const Case cases[] = {
+        {"the checked, then the groups left alone",
+         [&](ResultListModel& m) {
+             tickAllBut(m, 5);
+             m.RemoveChecked(true, nullptr);
+         },
+         [](int pair) { return pair % 5 == 0; }},
+        {"one of each pair, then the orphans",
+         [](ResultListModel& m) {
+             for (int row = 0; row < m.Count(); ++row)
+                 m.SetChecked(row, row % 2 == 1);
+             m.RemoveChecked(false, nullptr);
+             m.PruneSingletons();
+         },
+         [](int) { return false; }},
+        {"marked pairs",
+         [](ResultListModel& m) {
+             std::vector<bool> leaving(static_cast<std::size_t>(m.Count()));
+             for (std::size_t row = 0; row < leaving.size(); ++row)
+                 leaving[row] = row / 2 % 7 != 3;
+             m.RemoveMarked(leaving, true);
+         },
+         [](int pair) { return pair % 7 == 3; }},
+        {"one entry at a time from the top",
+         [](ResultListModel& m) {
+             while (m.Count() > 20) {
+                 m.RemoveEntry(0);
+                 m.DropOrphanOfGroup(m.Entry(0).group);
+             }
+         },
+         [](int pair) { return pair >= 2990; }},
+    };
+    for (const Case& c : cases) {
+        ResultListModel model(true);
+        for (int round = 0; round < 2; ++round) {
+            model.Clear();
+            const std::vector<std::string> published = PublishPairs(model, 3000);
+            c.remove(model);
+            std::vector<std::string> expected;
+            for (std::size_t i = 0; i < published.size(); ++i) {
+                if (c.kept(static_cast<int>(i / 2)))
+                    expected.push_back(published[i]);
+            }
+            EXPECT_EQ(Paths(model), expected) << c.what << ", round " << round;
+        }
+    }
+}
+
+// While a removal may still be undone, the paths of the entries that left
+// stay where they are: rewinding brings every entry back with its path.
+TEST(ResultListModel, RewindingAfterRemovingNearlyAllGivesBackEveryPath)
+{
+    ResultListModel model(true);
+    PublishPairs(model, 3000);
+    const std::vector<std::string> before = Paths(model);
+    const ResultListModel::HistoryMark mark = model.MarkHistory();
+    for (int row = 0; row < model.Count(); ++row)
+        model.SetChecked(row, row > 1);
+    model.RemoveChecked(true, nullptr);
+    model.RemoveEntry(0);
+    model.RemoveEntry(0);
+    ASSERT_EQ(model.Count(), 0);
+
+    model.RewindTo(mark);
+    EXPECT_EQ(Paths(model), before);
+    model.ForgetHistory();
+    model.RemoveChecked(true, nullptr);
+    EXPECT_EQ(Paths(model), std::vector<std::string>(before.begin(), before.begin() + 2));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <filesystem>
 
 ResultsWindowTest::ResultsWindowTest()
-    : identical(window.findChild<QTreeView*>(QStringLiteral("lstResultsC"))),
-      empty(window.findChild<QTreeView*>(QStringLiteral("lstResultsZS")))
+    : identical(window.findChild<ResultListView*>(QStringLiteral("lstResultsC"))),
+      empty(window.findChild<ResultListView*>(QStringLiteral("lstResultsZS")))
 {
     AReg settings;
     settings.CreateKey(AReg::HKEY_CURRENT_USER, SettingsKeyPath, AReg::KEY_ALL_ACCESS);
@@ -46,33 +46,33 @@ void ResultsWindowTest::ShowWindow()
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 }
 
-void ResultsWindowTest::Click(QTreeView* list, int row, Qt::MouseButton button)
+void ResultsWindowTest::Click(ResultListView* list, int row, Qt::MouseButton button)
 {
     const QRect cell = list->visualRect(list->model()->index(row, 1));
     ASSERT_TRUE(cell.isValid()) << "row " << row << " is not on screen";
     QTest::mouseClick(list->viewport(), button, {}, cell.center());
 }
 
-void ResultsWindowTest::RightClick(QTreeView* list, const QPoint& position)
+void ResultsWindowTest::RightClick(ResultListView* list, const QPoint& position)
 {
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, position);
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, list->viewport()->mapToGlobal(position));
     QApplication::sendEvent(list->viewport(), &event);
 }
 
-int ResultsWindowTest::SelectedRow(QTreeView* list) const
+int ResultsWindowTest::SelectedRow(ResultListView* list) const
 {
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void ResultsWindowTest::Check(QTreeView* list, const std::vector<int>& rows)
+void ResultsWindowTest::Check(ResultListView* list, const std::vector<int>& rows)
 {
     for (const int row : rows)
         window.ModelOf(list).SetChecked(row, true);
 }
 
-std::vector<std::uint32_t> ResultsWindowTest::Groups(QTreeView* list) const
+std::vector<std::uint32_t> ResultsWindowTest::Groups(ResultListView* list) const
 {
     std::vector<std::uint32_t> groups;
     const ResultListModel& model = window.ModelOf(list);
@@ -81,7 +81,7 @@ std::vector<std::uint32_t> ResultsWindowTest::Groups(QTreeView* list) const
     return groups;
 }
 
-std::vector<bool> ResultsWindowTest::Checks(QTreeView* list) const
+std::vector<bool> ResultsWindowTest::Checks(ResultListView* list) const
 {
     std::vector<bool> checks;
     const ResultListModel& model = window.ModelOf(list);
@@ -90,7 +90,7 @@ std::vector<bool> ResultsWindowTest::Checks(QTreeView* list) const
     return checks;
 }
 
-std::vector<std::string> ResultsWindowTest::Names(QTreeView* list) const
+std::vector<std::string> ResultsWindowTest::Names(ResultListView* list) const
 {
     std::vector<std::string> names;
     const ResultListModel& model = window.ModelOf(list);

@@ -4,12 +4,11 @@
 #include "results/deletionform.h"
 #include "results/helpform.h"
 #include "results/quickintroform.h"
+#include "results/resultlistview.h"
 #include "results/resultsform.h"
 #include "tests/common/box_responder.h"
 #include "tests/common/file_tree.h"
 #include "tests/common/scoped.h"
-
-#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -30,17 +29,17 @@ protected:
 
     void ShowWindow();
     // Clicks the entry at row of list with the given button.
-    void Click(QTreeView* list, int row, Qt::MouseButton button = Qt::LeftButton);
+    void Click(ResultListView* list, int row, Qt::MouseButton button = Qt::LeftButton);
     // A right click at position of list's viewport, with the context menu
     // event the platform sends after it.
-    void RightClick(QTreeView* list, const QPoint& position);
-    int SelectedRow(QTreeView* list) const;
-    void Check(QTreeView* list, const std::vector<int>& rows);
+    void RightClick(ResultListView* list, const QPoint& position);
+    int SelectedRow(ResultListView* list) const;
+    void Check(ResultListView* list, const std::vector<int>& rows);
 
     // The entries' group numbers, check marks and names, in list order.
-    std::vector<std::uint32_t> Groups(QTreeView* list) const;
-    std::vector<bool> Checks(QTreeView* list) const;
-    std::vector<std::string> Names(QTreeView* list) const;
+    std::vector<std::uint32_t> Groups(ResultListView* list) const;
+    std::vector<bool> Checks(ResultListView* list) const;
+    std::vector<std::string> Names(ResultListView* list) const;
 
     template <typename T>
     T* Control(const char* name) const
@@ -57,7 +56,7 @@ protected:
     // A fresh list and an empty Trash for the next case of a table: groups
     // as PublishGroups takes them, the window shown, confirmation on or off.
     void Reset(const std::vector<int>& groups, bool confirm);
-    std::string PathAt(int row) const { return window.ModelOf(identical).Entry(row).path.toStdString(); }
+    std::string PathAt(int row) const { return std::string(window.ModelOf(identical).Entry(row).path); }
 
     BoxResponder boxes;
     FileTree trashHome;
@@ -72,6 +71,6 @@ protected:
     TfrmQuickIntro quickIntro;
     TfrmHelp help{deletion, quickIntro};
     TfrmResults window{deletion, help, quickIntro};
-    QTreeView* identical;
-    QTreeView* empty;
+    ResultListView* identical;
+    ResultListView* empty;
 };

@@ -76,7 +76,7 @@ TEST_F(ResultsWindowTest, StartsWithItsTabsColumnsAndEmptyDetails)
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Identical files"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Empty files"));
     EXPECT_EQ(window.CurrentList(), identical);
-    for (QTreeView* list : {identical, empty}) {
+    for (ResultListView* list : {identical, empty}) {
         EXPECT_EQ(list->header()->sectionSize(1), 90);
         EXPECT_EQ(list->header()->sectionSize(2), 60);
         EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
@@ -277,7 +277,7 @@ TEST_F(ResultsWindowTest, ContextMenuEnablesWhatTheSelectionAllows)
     QMenu* menu = Control<QMenu>("popupListItem");
     for (const MenuCase& c : cases) {
         Control<QTabWidget>("pcResults")->setCurrentIndex(c.emptyFilesList ? 1 : 0);
-        QTreeView* list = c.emptyFilesList ? empty : identical;
+        ResultListView* list = c.emptyFilesList ? empty : identical;
         list->clearSelection();
         RightClick(list, c.selected ? QPoint(list->visualRect(list->model()->index(1, 1)).center())
                                     : QPoint(5, list->viewport()->height() - 5));
@@ -552,7 +552,7 @@ TEST_F(ResultsWindowTest, TheSelectedEntryStaysSelectedWhereItNowStands)
     Control<QCheckBox>("cbSC")->setChecked(false);
     Check(identical, {0, 1});
     // Its file is not read again: were it gone, no box would appear.
-    ASSERT_EQ(::unlink(window.ModelOf(identical).Entry(4).path.constData()), 0);
+    ASSERT_EQ(::unlink(window.ModelOf(identical).Entry(4).path), 0);
     Control<QPushButton>("cmdDeleteSelectedFromList")->click();
     EXPECT_EQ(SelectedRow(identical), 2);
     EXPECT_EQ(Names(identical)[2], "g1-1");

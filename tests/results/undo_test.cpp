@@ -18,13 +18,13 @@ protected:
     using Whole = std::vector<std::tuple<std::string, std::uint32_t, bool, std::string>>;
 
     // Every entry of list: path, group number, tick, "Group Id" text.
-    Whole WholeList(QTreeView* list) const
+    Whole WholeList(ResultListView* list) const
     {
         Whole whole;
         const ResultListModel& model = window.ModelOf(list);
         for (int row = 0; row < model.Count(); ++row) {
             const ResultEntry& entry = model.Entry(row);
-            whole.emplace_back(entry.path.toStdString(), entry.group, entry.checked, std::to_string(entry.groupId));
+            whole.emplace_back(std::string(entry.path), entry.group, entry.checked, std::to_string(entry.groupId));
         }
         return whole;
     }
@@ -33,10 +33,10 @@ protected:
     std::map<std::string, std::string> Contents() const
     {
         std::map<std::string, std::string> contents;
-        for (QTreeView* list : {identical, empty}) {
+        for (ResultListView* list : {identical, empty}) {
             const ResultListModel& model = window.ModelOf(list);
             for (int row = 0; row < model.Count(); ++row) {
-                const std::string path = model.Entry(row).path.toStdString();
+                const std::string path = std::string(model.Entry(row).path);
                 contents[path] = ReadWholeFile(path);
             }
         }

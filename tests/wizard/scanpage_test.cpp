@@ -3,6 +3,7 @@
 #include "tests/wizard/wizard_window.h"
 
 #include "cli/resultcollector.h"
+#include "results/resultlistview.h"
 #include "scan/publish.h"
 #include "scan/scanstate.h"
 #include "scan/scansummary.h"
@@ -16,7 +17,6 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
 #include <filesystem>
 #include <fstream>
@@ -289,7 +289,7 @@ TEST_F(ScanPageTest, AScannedCopyGoesToTheTrashAndOneEditedSinceStays)
 
     ResultListModel& model = windows.results.ModelOf(windows.results.lstResultsC());
     for (int row = 0; row < model.Count(); ++row) {
-        const std::string path = model.Entry(row).path.toStdString();
+        const std::string path = std::string(model.Entry(row).path);
         model.SetChecked(row, path == copy || path == edited);
     }
     windows.results.cmdDeleteCheckedClick();

@@ -1,6 +1,7 @@
 #include "tests/wizard/wizard_window.h"
 
 #include "results/resultlistmodel.h"
+#include "results/resultlistview.h"
 #include "support/areg.h"
 #include "wizard/scanframe.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
 WizardTest::WizardTest()
 {
@@ -77,11 +77,11 @@ std::vector<std::string> WizardTest::TempFiles() const
     return names;
 }
 
-std::vector<std::pair<std::string, std::uint32_t>> WizardTest::Rows(QTreeView* list) const
+std::vector<std::pair<std::string, std::uint32_t>> WizardTest::Rows(ResultListView* list) const
 {
     const auto& model = static_cast<const ResultListModel&>(*list->model());
     std::vector<std::pair<std::string, std::uint32_t>> rows;
     for (int row = 0; row < model.Count(); ++row)
-        rows.emplace_back(model.Entry(row).path.toStdString(), model.Entry(row).group);
+        rows.emplace_back(std::string(model.Entry(row).path), model.Entry(row).group);
     return rows;
 }

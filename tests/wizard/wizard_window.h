@@ -47,7 +47,7 @@ protected:
     std::vector<std::string> TempFiles() const;
 
     // The rows of a results list: path, group number.
-    std::vector<std::pair<std::string, std::uint32_t>> Rows(QTreeView* list) const;
+    std::vector<std::pair<std::string, std::uint32_t>> Rows(ResultListView* list) const;
 
     FileTree temp;
     ScopedEnv tmpdir{"TMPDIR", temp.Path()};
