@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 // One read takes at most this much, and spans a gap between two wanted
 // records only when the gap is this small: reading it costs less than
-// another call.
-constexpr std::uint64_t largestRead = 1u << 20;
+// another call. Each core keeps a buffer of the largest read.
+constexpr std::uint64_t largestRead = 256u << 10;
 constexpr std::uint64_t largestGap = 16u << 10;
 
 }  // namespace
@@ -71,20 +72,20 @@ std::vector<RecordWindow::Read> RecordWindow::ReadsOf(const std::vector<Wanted>&
 
 bool RecordWindow::Take(AFile& list, const std::vector<Wanted>& wanted, const Read& read, bool reported)
 {
-    // One buffer per thread, kept: a fresh megabyte per read would be
-    // mapped and faulted in every time.
-    thread_local std::vector<unsigned char> buffer;
-    buffer.resize(largestRead + FileRecordSize(MaxRecordPath));
+    // One buffer per thread, kept, and left uninitialised: only the pages
+    // reads reach are ever touched.
+    thread_local const std::unique_ptr<unsigned char[]> buffer =
+        std::make_unique_for_overwrite<unsigned char[]>(largestRead + FileRecordSize(MaxRecordPath));
     const std::uint64_t from = wanted[read.Start].Offset;
     DWORD got = 0;
     if (reported) {
-        if (!list.ReadAt(from, buffer.data(), static_cast<DWORD>(read.Length), &got))
+        if (!list.ReadAt(from, buffer.get(), static_cast<DWORD>(read.Length), &got))
             return false;
     } else {
         OVERLAPPED at{};
         at.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
         at.OffsetHigh = static_cast<DWORD>(from >> 32);
-        if (!ReadFile(list.hFile, buffer.data(), static_cast<DWORD>(read.Length), &got, &at))
+        if (!ReadFile(list.hFile, buffer.get(), static_cast<DWORD>(read.Length), &got, &at))
             return false;
     }
     for (std::size_t w = read.Start; w < read.End; ++w) {
