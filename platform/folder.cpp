@@ -242,18 +242,38 @@ struct FolderEntries::Batch {
 
     std::size_t Size() const { return names.size(); }
 
-    // Describes the first entry no thread has taken; false when none is left.
-    bool DescribeNext()
+    // Describes the first entry no thread has taken, looked up through
+    // within (the folder, open), or the folder's stream; false when none is
+    // left.
+    bool DescribeNext(int within = -1)
     {
         const std::size_t i = taken.fetch_add(1, std::memory_order_relaxed);
         if (i >= names.size())
             return false;
         struct statx stx;
-        const bool found = ::statx(folder, names[i].c_str(), AT_SYMLINK_NOFOLLOW, FindDataMask, &stx) == 0;
+        const bool found = ::statx(within >= 0 ? within : folder, names[i].c_str(), AT_SYMLINK_NOFOLLOW,
+                                   FindDataMask, &stx) == 0;
         if (found)
             DescribeEntry(path + names[i], names[i].c_str(), stx, viewpoint, &described[i]);
         states[i].store(found ? Found : Gone, std::memory_order_release);
         return true;
+    }
+
+    // The work handed to another thread: every entry no thread took yet.
+    // It looks them up through a descriptor of its own for the folder: two
+    // threads looking up names through one descriptor would both count
+    // themselves among its users at every entry, on one shared counter. The
+    // stream stays open while any entry is left to take, so a descriptor
+    // opened too late, after the stream closed, is never looked through.
+    void DescribeRest()
+    {
+        if (taken.load(std::memory_order_relaxed) >= names.size())
+            return;
+        const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (DescribeNext(own)) {
+        }
+        if (own >= 0)
+            ::close(own);
     }
 
     // Whether entry i is still there, once described: by this thread while
@@ -403,10 +423,7 @@ std::shared_ptr<FolderEntries::Batch> FolderEntries::ReadBatch()
     }
     auto read = std::make_shared<Batch>(::dirfd(stream), path, viewpoint, std::move(names));
     if (handOver && read->Size() > 1) {
-        handOver([shared = read] {
-            while (shared->DescribeNext()) {
-            }
-        });
+        handOver([shared = read] { shared->DescribeRest(); });
     }
     return read;
 }
