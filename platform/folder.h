@@ -89,6 +89,13 @@ private:
 // soon, late or never, and keeps alive what it uses.
 using HandOver = std::function<void(std::function<void()> work)>;
 
+// The entries of an open folder, "." and ".." left out, described as
+// FindFirstFileA describes them: links are not followed. Names are read a
+// batch at a time. With handOver, the next batch is read while this one is
+// handed out, and another thread describes a batch's entries while this one
+// hands out the first of them; whichever comes to an entry first describes
+// it, so the caller's own work on each entry and the describing go on side
+// by side.
 class FolderEntries {
 public:
     // path: the folder's full path, which the attributes are judged by.
