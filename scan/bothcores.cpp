@@ -75,10 +75,15 @@ private:
 
 }  // namespace
 
-void ForEachOnBothCores(std::size_t count, const std::function<void(std::size_t)>& work)
+bool HasSecondCore()
 {
     static const bool twoCores = std::thread::hardware_concurrency() >= 2;
-    if (count < 2 || !twoCores) {
+    return twoCores;
+}
+
+void ForEachOnBothCores(std::size_t count, const std::function<void(std::size_t)>& work)
+{
+    if (count < 2 || !HasSecondCore()) {
         for (std::size_t i = 0; i < count; ++i)
             work(i);
         return;
@@ -104,12 +109,6 @@ OtherCore::~OtherCore()
     wake.notify_one();
     if (thread.joinable())
         thread.join();
-}
-
-bool OtherCore::Available()
-{
-    static const bool twoCores = std::thread::hardware_concurrency() >= 2;
-    return twoCores;
 }
 
 void OtherCore::Give(std::function<void()> work)

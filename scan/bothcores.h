@@ -13,6 +13,9 @@
 #include <mutex>
 #include <thread>
 
+// Whether the machine has a second core to share work with.
+bool HasSecondCore();
+
 // Calls work(i) for every i below count, on this thread and the helper;
 // returns when every call has returned. With fewer than two items, or on a
 // single core, all run on this thread.
@@ -32,8 +35,6 @@ public:
     OtherCore(const OtherCore&) = delete;
     OtherCore& operator=(const OtherCore&) = delete;
 
-    // Whether a second core is there to run the work.
-    static bool Available();
     // Starts the thread the first time.
     void Give(std::function<void()> work);
 

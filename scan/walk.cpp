@@ -126,7 +126,7 @@ bool FolderWalk::AddRecord(const std::string& fullPath, const WIN32_FIND_DATAA& 
 
 platform::HandOver FolderWalk::DescribeAhead()
 {
-    if (!OtherCore::Available())
+    if (!HasSecondCore())
         return nullptr;
     return [this](std::function<void()> work) { describer.Give(std::move(work)); };
 }
