@@ -119,10 +119,18 @@ bool WriteResults(ResultFile& out, const CommandLine& line, const ResultCollecto
     // still leaves the person knowing what the scan found.
     PrintAboveProgress(SummaryText(results.Summary()));
     out.Write(CsvHeaderLine());
-    const EntryVisitor write = [&out](const VisitedEntry& entry) {
+    // The members of a group follow each other and share one size: its
+    // text is made once for them.
+    std::uint64_t sizeOfText = 0;
+    AStr sizeText = SizeText(sizeOfText, true);
+    const EntryVisitor write = [&](const VisitedEntry& entry) {
         if (stopSignal != 0)
             return false;
-        out.Write(CsvEntryLine(entry.Path, SizeText(entry.Size, true).Data(), static_cast<int>(entry.Group)));
+        if (entry.Size != sizeOfText) {
+            sizeOfText = entry.Size;
+            sizeText = SizeText(entry.Size, true);
+        }
+        out.Write(CsvEntryLine(entry.Path, sizeText.Data(), static_cast<int>(entry.Group)));
         return true;
     };
     return line.EmptyList ? results.VisitEmptyFiles(write) : results.VisitIdenticalInListOrder(write);

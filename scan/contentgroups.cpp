@@ -238,6 +238,16 @@ private:
         return every;
     }
 
+    // Sorts on both cores when the run has them to itself.
+    template <typename Item>
+    void Sort(std::vector<Item>& items) const
+    {
+        if (bothCores)
+            SortOnBothCores(items);
+        else
+            std::sort(items.begin(), items.end());
+    }
+
     // Waits out a pause; false on a stop request.
     static bool MayGoOn()
     {
@@ -271,15 +281,15 @@ private:
         };
         std::vector<Listed> listed;
         listed.reserve(count);
+        FileRecord record;
         for (std::uint32_t m = 0; m < count; ++m) {
             if (!MayGoOn())
                 return StepResult::Stopped;
-            FileRecord record;
             if (!source.RecordOf(m, record))
                 return StepResult::Failed;
             listed.push_back(Listed{record.Identity.Device, record.Identity.FileId, record.Index, m});
         }
-        std::sort(listed.begin(), listed.end());
+        Sort(listed);
         for (std::size_t i = 1; i < listed.size(); ++i) {
             if (listed[i].Device == listed[i - 1].Device && listed[i].FileId == listed[i - 1].FileId)
                 result.States[listed[i].Member] = FileState::NotComparable;
@@ -296,7 +306,7 @@ private:
             if (result.States[m] == FileState::Comparable)
                 byHash.emplace_back(hashes[m], m);
         }
-        std::sort(byHash.begin(), byHash.end());
+        Sort(byHash);
         Classes partitions;
         for (std::size_t start = 0; start < byHash.size();) {
             std::size_t end = start + 1;
@@ -477,9 +487,12 @@ private:
             read.Relative = source.Roots().RelativePath(read.Record);
             reads.push_back(std::move(read));
         }
-        // Each folder's files are read by one core, the folder opened once;
-        // few files are read in member order, as they come. The reads stay
-        // in member order: only their order of reading is sorted.
+        // Files are read in the order the walk listed them, which keeps a
+        // folder's files together: each folder's files are read by one core,
+        // the folder opened once, and the kernel finds the entries it looks
+        // up next to each other. Few files are read in member order, as they
+        // come. The reads stay in member order: only their order of reading
+        // is sorted.
         std::vector<std::uint32_t> order(reads.size());
         std::iota(order.begin(), order.end(), 0u);
         std::vector<std::pair<std::uint32_t, std::string_view>> folders;  // by read: root and folder
@@ -488,8 +501,8 @@ private:
             folders.emplace_back(read.Record.Root, FolderOf(read.Relative));
         const bool grouped = reads.size() >= groupedFrom;
         if (grouped)
-            std::stable_sort(order.begin(), order.end(),
-                             [&](std::uint32_t a, std::uint32_t b) { return folders[a] < folders[b]; });
+            std::sort(order.begin(), order.end(),
+                      [&](std::uint32_t a, std::uint32_t b) { return reads[a].Record.Index < reads[b].Record.Index; });
         std::vector<std::pair<std::size_t, std::size_t>> batches;  // ranges of order
         for (std::size_t from = 0; from < order.size();) {
             std::size_t to = from + 1;
