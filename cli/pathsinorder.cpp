@@ -2,8 +2,8 @@
 
 #include "scan/filelist.h"
 #include "scan/recordreads.h"
+#include "support/radixsort.h"
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,8 +19,7 @@ bool ReadWindow(AFile& list, std::size_t first, const std::vector<std::uint64_t>
         const ListPlace place = placeOf(first + k);
         wanted[k] = WantedRecord{place.Offset, place.Length, starts[k]};
     }
-    std::sort(wanted.begin(), wanted.end(),
-              [](const WantedRecord& a, const WantedRecord& b) { return a.Offset < b.Offset; });
+    RadixSort(wanted, [](const WantedRecord& record) { return record.Offset; });
     return ReadRecordsInto(list, wanted, window);
 }
 

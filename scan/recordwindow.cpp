@@ -1,21 +1,18 @@
 #include "scan/recordwindow.h"
 
 #include "scan/recordreads.h"
-
-#include <algorithm>
+#include "support/radixsort.h"
 
 bool RecordWindow::Load(AFile& list, const SizeIndex& index, const std::vector<std::uint32_t>& positions)
 {
     slots.clear();
-    bytes.clear();
     if (positions.empty())
         return true;
     first = positions.front();
     slots.assign(positions.back() - first + 1, none);
     // The records are held in the order they lie in the list.
     std::vector<std::uint32_t> byOffset(positions);
-    std::sort(byOffset.begin(), byOffset.end(),
-              [&index](std::uint32_t a, std::uint32_t b) { return index[a].Offset < index[b].Offset; });
+    RadixSort(byOffset, [&index](std::uint32_t p) { return static_cast<std::uint64_t>(index[p].Offset); });
     std::vector<WantedRecord> wanted;
     wanted.reserve(byOffset.size());
     std::uint64_t total = 0;
@@ -25,11 +22,14 @@ bool RecordWindow::Load(AFile& list, const SizeIndex& index, const std::vector<s
         wanted.push_back(WantedRecord{index[p].Offset, length, total});
         total += length;
     }
-    bytes.resize(total);
-    if (ReadRecordsInto(list, wanted, bytes.data()))
+    if (total > room) {
+        bytes.reset();
+        bytes = std::make_unique_for_overwrite<unsigned char[]>(total);
+        room = total;
+    }
+    if (ReadRecordsInto(list, wanted, bytes.get()))
         return true;
     slots.clear();
-    bytes.clear();
     return false;
 }
 
@@ -40,7 +40,7 @@ bool RecordWindow::Holds(std::uint32_t position) const
 
 void RecordWindow::Get(std::uint32_t position, FileRecord& record) const
 {
-    const unsigned char* at = bytes.data() + slots[position - first];
+    const unsigned char* at = bytes.get() + slots[position - first];
     std::uint32_t length = 0;
     DecodeFileRecord(at, FileRecordLength(at), record, length);
 }

@@ -7,7 +7,9 @@
 #include "scan/sizeindex.h"
 #include "support/afile.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class RecordWindow {
@@ -26,5 +28,8 @@ private:
 
     std::uint32_t first = 0;  // the position slots[0] stands for
     std::vector<std::uint32_t> slots;  // where each position's record starts in bytes, or none
-    std::vector<unsigned char> bytes;  // the records, back to back
+    // The records, back to back; room for held bytes is kept between loads
+    // and never cleared: every byte held was read.
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t room = 0;
 };

@@ -4,6 +4,7 @@
 #include "scan/listreader.h"
 #include "scan/scanstate.h"
 #include "support/permute.h"
+#include "support/radixsort.h"
 
 #include <algorithm>
 #include <numeric>
@@ -34,33 +35,12 @@ StepResult ReadRecords(AFile& list, SizeIndex& index, std::uint32_t n)
     return StepResult::Completed;
 }
 
-// The entries (by place) ordered by size, equal sizes by place: a radix
-// sort of places, eleven bits of size at a time, in as many rounds as the
-// largest size needs (one for files below 2 KiB, three below 8 GiB).
+// The entries (by place) ordered by size, equal sizes by place.
 std::vector<std::uint32_t> PlacesBySize(const SizeIndex& index)
 {
-    constexpr unsigned digitBits = 11;
-    constexpr std::uint64_t digits = std::uint64_t{1} << digitBits;
-    const auto n = static_cast<std::uint32_t>(index.size());
-    std::vector<std::uint32_t> order(n);
+    std::vector<std::uint32_t> order(index.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::uint64_t largest = 0;
-    for (const SizeIndexEntry& entry : index)
-        largest = std::max<std::uint64_t>(largest, entry.Size);
-    std::vector<std::uint32_t> sorted(n);
-    std::vector<std::uint32_t> starts(digits);
-    for (unsigned shift = 0; shift < 64 && (largest >> shift) != 0; shift += digitBits) {
-        const auto digitOf = [&index, shift](std::uint32_t place) {
-            return static_cast<std::size_t>((index[place].Size >> shift) & (digits - 1));
-        };
-        std::fill(starts.begin(), starts.end(), 0u);
-        for (std::uint32_t place : order)
-            ++starts[digitOf(place)];
-        std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), 0u);
-        for (std::uint32_t place : order)
-            sorted[starts[digitOf(place)]++] = place;
-        order.swap(sorted);
-    }
+    RadixSort(order, [&index](std::uint32_t place) { return index[place].Size; });
     return order;
 }
 
