@@ -27,12 +27,15 @@ constexpr std::uint64_t headBytes = 4096;
 // Files read together at most; the rest of the process keeps far below the
 // usual limit of 1024 open files.
 constexpr std::size_t maxOpenTogether = 256;
-// The blocks of the files read side by side share this budget. Small blocks
-// cost no speed from a warm cache (they stay in the processor's cache while
-// compared) and keep the scan of a few large files within about a megabyte.
-constexpr std::uint64_t blockBudget = 256u << 10;
-constexpr std::uint64_t smallestBlock = 64u << 10;
-constexpr std::uint64_t largestBlock = 128u << 10;
+// The blocks of the files read side by side share this budget, on each
+// core. Small blocks cost little speed from a warm cache (they stay in the
+// processor's cache while compared; the kernel reads ahead of them from
+// disk) and keep the scan of a few large files near its start-up size:
+// blocks of 128 KiB cost few-large 0.3 MB more at its peak for 5 % of its
+// time.
+constexpr std::uint64_t blockBudget = 64u << 10;
+constexpr std::uint64_t smallestBlock = 32u << 10;
+constexpr std::uint64_t largestBlock = 64u << 10;
 // Heads are read this many members at a time: their records are held meanwhile.
 constexpr std::uint32_t headChunk = 8192;
 // From this many files on, heads are read folder by folder; from the second
