@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -209,13 +210,19 @@ HANDLE Folder::OpenFileBelow(const std::string& relative, BY_HANDLE_FILE_INFORMA
     return HandleOf(file);
 }
 
-DIR* Folder::OpenStream() const
+int Folder::OpenForNames() const
 {
     const int copy = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copy == -1) {
+    if (copy == -1)
         SetLastErrorFromErrno(errno);
+    return copy;
+}
+
+DIR* Folder::OpenStream() const
+{
+    const int copy = OpenForNames();
+    if (copy == -1)
         return nullptr;
-    }
     DIR* stream = ::fdopendir(copy);
     if (stream == nullptr) {
         SetLastErrorFromErrno(errno);
@@ -314,7 +321,8 @@ private:
 };
 
 FolderEntries::FolderEntries(const Folder& folder, std::string folderPath, HandOver give)
-    : stream(folder.OpenStream()), path(std::move(folderPath)), viewpoint(CurrentViewpoint()), handOver(std::move(give))
+    : descriptor(folder.OpenForNames()), path(std::move(folderPath)), viewpoint(CurrentViewpoint()),
+      handOver(std::move(give))
 {
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -324,8 +332,8 @@ FolderEntries::~FolderEntries()
 {
     Settle(batch, false);
     Settle(ahead, false);
-    if (stream != nullptr)
-        ::closedir(stream);
+    if (descriptor >= 0)
+        ::close(descriptor);
 }
 
 void FolderEntries::Settle(const std::shared_ptr<Batch>& settled, bool describeRest)
@@ -341,23 +349,29 @@ void FolderEntries::Settle(const std::shared_ptr<Batch>& settled, bool describeR
 
 void FolderEntries::SetAside()
 {
-    if (stream == nullptr)
+    if (descriptor < 0)
         return;
     // What is left of the batches is handed out after Resume: it is
-    // described now, while the stream it is read through is open.
+    // described now, while the folder they are read through is open. Every
+    // name read is in them, so reading goes on where the folder stands.
     Settle(batch, true);
     Settle(ahead, true);
-    position = ::telldir(stream);
-    ::closedir(stream);
-    stream = nullptr;
+    position = ::lseek(descriptor, 0, SEEK_CUR);
+    ::close(descriptor);
+    descriptor = -1;
 }
 
 bool FolderEntries::Resume(const Folder& folder)
 {
-    stream = folder.OpenStream();
-    if (stream == nullptr)
+    descriptor = folder.OpenForNames();
+    if (descriptor < 0)
         return false;
-    ::seekdir(stream, position);
+    if (::lseek(descriptor, position, SEEK_SET) == -1) {
+        SetLastErrorFromErrno(errno);
+        ::close(descriptor);
+        descriptor = -1;
+        return false;
+    }
     return true;
 }
 
@@ -402,30 +416,38 @@ bool FolderEntries::Advance()
 
 std::shared_ptr<FolderEntries::Batch> FolderEntries::ReadBatch()
 {
-    // Enough names that a second core has a share of them, few enough that
-    // a walk deep down holds little.
-    constexpr std::size_t batchSize = 256;
-    std::vector<std::string> names;
-    names.reserve(batchSize);
-    errno = 0;
-    while (names.size() < batchSize) {
-        const dirent* read = ::readdir(stream);
-        if (read == nullptr)
+    // Names are read as the kernel gives them, a read at a time: a folder's
+    // first few, so that another thread has them to describe soon (reading
+    // all of a large folder's names takes as long as describing a hundred of
+    // them), then up to a few hundred a read, so that a walk deep down
+    // holds little.
+    constexpr std::size_t firstRead = 2048, laterRead = 8192;
+    alignas(dirent64) char names[laterRead];
+    std::vector<std::string> read;
+    for (;;) {
+        const ssize_t got = ::getdents64(descriptor, names, readAny ? laterRead : firstRead);
+        readAny = true;
+        if (got <= 0) {
+            SetLastError(got == 0 ? ERROR_NO_MORE_FILES : ErrorFromErrno(errno));
+            return nullptr;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(names + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            read.emplace_back(name);
+        }
+        // A read of "." and ".." alone is followed by the next.
+        if (!read.empty())
             break;
-        const char* name = read->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        names.emplace_back(name);
     }
-    if (names.empty()) {
-        SetLastError(errno == 0 ? ERROR_NO_MORE_FILES : ErrorFromErrno(errno));
-        return nullptr;
+    auto batch = std::make_shared<Batch>(descriptor, path, viewpoint, std::move(read));
+    if (handOver && batch->Size() > 1) {
+        handOver([shared = batch] { shared->DescribeRest(); });
     }
-    auto read = std::make_shared<Batch>(::dirfd(stream), path, viewpoint, std::move(names));
-    if (handOver && read->Size() > 1) {
-        handOver([shared = read] { shared->DescribeRest(); });
-    }
-    return read;
+    return batch;
 }
 
 }  // namespace platform

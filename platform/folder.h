@@ -62,6 +62,9 @@ public:
     // A directory stream with a descriptor of its own, so the folder stays
     // open; nullptr with the last error set.
     DIR* OpenStream() const;
+    // A descriptor of its own for reading the folder's names; -1 with the
+    // last error set.
+    int OpenForNames() const;
     // The folder's device and file number.
     ULONGLONG VolumeId() const { return volumeId; }
     ULONGLONG FileId() const { return fileId; }
@@ -105,7 +108,7 @@ public:
     FolderEntries& operator=(const FolderEntries&) = delete;
 
     // False when the folder cannot be read (last error set).
-    bool IsOpen() const { return stream != nullptr; }
+    bool IsOpen() const { return descriptor >= 0; }
     // The next entry; false at the end (ERROR_NO_MORE_FILES) or when reading
     // fails (another last error).
     bool Next(WIN32_FIND_DATAA& entry);
@@ -130,8 +133,9 @@ private:
     // yet are described first, else they are left undescribed.
     static void Settle(const std::shared_ptr<Batch>& batch, bool describeRest);
 
-    DIR* stream = nullptr;
-    long position = 0;  // where reading stands while set aside
+    int descriptor = -1;  // the folder's, read for its names
+    off_t position = 0;  // where reading stands while set aside
+    bool readAny = false;  // whether names were read yet
     std::string path;
     Viewpoint viewpoint;
     HandOver handOver;
