@@ -16,6 +16,8 @@
 #include <memory>
 #include <numeric>
 #include <tuple>
+#include <chrono>
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -432,14 +434,25 @@ private:
     {
         keptWhole = size <= keptFileBytes && size * count <= keptBudget;
         kept.resize(keptWhole ? size * count : 0);
-        for (std::uint32_t first = 0; first < count; first += headChunk) {
+        std::vector<HeadRead> reads, next;
+        StepResult gathered = GatherReads(0, std::min(count, headChunk), reads);
+        for (std::uint32_t first = 0; first < count && gathered == StepResult::Completed;) {
+            const std::uint32_t last = std::min(count, first + headChunk);
             source.ReadingFrom(first);
-            const std::uint32_t last = std::min<std::uint32_t>(count, first + headChunk);
-            const StepResult status = ReadHeadsOf(first, last, heads);
-            if (status != StepResult::Completed)
-                return status;
+            // The next chunk's records are gathered while this chunk is
+            // read, on either core, when the run has both: the other core
+            // would wait for them otherwise.
+            const auto gatherNext = [&] { gathered = GatherReads(last, std::min(count, last + headChunk), next); };
+            const bool beside = bothCores && last < count;
+            if (!ReadHeadsOf(reads, heads, beside ? gatherNext : std::function<void()>()))
+                return StepResult::Stopped;
+            if (!beside && last < count)
+                gatherNext();
+            reads.swap(next);
+            next.clear();
+            first = last;
         }
-        return StepResult::Completed;
+        return gathered;
     }
 
     // One member whose head is to be read, with its record.
@@ -472,24 +485,30 @@ private:
         HeadRead& read;
     };
 
-    // Reads the heads of members first to last. The files are opened folder
-    // by folder, each folder once for all its files, and on both cores when
-    // there are many; what is passed over is told in member order after.
-    StepResult ReadHeadsOf(std::uint32_t first, std::uint32_t last, std::vector<std::uint64_t>& heads)
+    // The reads of the comparable members first to last, with their records.
+    StepResult GatherReads(std::uint32_t first, std::uint32_t last, std::vector<HeadRead>& reads)
     {
-        std::vector<HeadRead> reads;
         for (std::uint32_t m = first; m < last; ++m) {
             if (!MayGoOn())
                 return StepResult::Stopped;
             if (result.States[m] != FileState::Comparable)
                 continue;
-            HeadRead read;
+            HeadRead& read = reads.emplace_back();
             read.Member = m;
             if (!source.RecordOf(m, read.Record))
                 return StepResult::Failed;
             read.Relative = source.Roots().RelativePath(read.Record);
-            reads.push_back(std::move(read));
         }
+        return StepResult::Completed;
+    }
+
+    // Reads the heads of reads. The files are opened folder by folder, each
+    // folder once for all its files, and on both cores when there are many;
+    // what is passed over is told in member order after. beside, when
+    // given, is done meanwhile, by one core. False on a stop request.
+    bool ReadHeadsOf(std::vector<HeadRead>& reads, std::vector<std::uint64_t>& heads,
+                     const std::function<void()>& beside)
+    {
         // Files are read in the order the walk listed them, which keeps a
         // folder's files together: each folder's files are read by one core,
         // the folder opened once, and the kernel finds the entries it looks
@@ -515,22 +534,28 @@ private:
             from = to;
         }
         std::atomic<bool> stopped{false};
-        const auto readBatch = [&](std::size_t b) {
-            const auto [from, to] = batches[b];
+        // Item 0 is what is done beside, when anything is.
+        const std::size_t first = beside ? 0 : 1;
+        const auto readBatch = [&](std::size_t item) {
+            if (item == 0) {
+                beside();
+                return;
+            }
+            const auto [from, to] = batches[item - 1];
             if (!stopped && !ReadHeadsIn(reads, &order[from], to - from, folders[order[from]].second, heads))
                 stopped = true;
         };
         if (bothCores && reads.size() >= parallelFrom) {
-            ForEachOnBothCores(batches.size(), readBatch);
+            ForEachOnBothCores(batches.size() + 1 - first, [&](std::size_t i) { readBatch(first + i); });
         } else {
-            for (std::size_t b = 0; b < batches.size(); ++b)
-                readBatch(b);
+            for (std::size_t item = first; item <= batches.size(); ++item)
+                readBatch(item);
         }
         for (const HeadRead& read : reads) {
             if (read.Skipped)
                 source.Skipped(read.What, read.Record.Path, read.Reason);
         }
-        return stopped ? StepResult::Stopped : StepResult::Completed;
+        return !stopped;
     }
 
     static std::string_view FolderOf(const std::string& relative)

@@ -304,14 +304,16 @@ TEST_F(CompareTest, ALargeRunOfOneHeadMatchesThePairwiseComparison)
 // Small files are kept whole after their first read; larger ones fall into
 // partitions of equal heads, shared between both cores, whose members differ
 // in their last byte only. Several large runs of about one length are
-// grouped side by side, a run on each core, an odd one out alone.
+// grouped side by side, a run on each core, an odd one out alone. The
+// largest run is read in two chunks, the second one's records fetched while
+// the first is read.
 TEST_F(CompareTest, ALargeRunReadOnBothCoresMatchesThePairwiseComparison)
 {
     struct Case {
         std::vector<std::uint64_t> sizes;  // a run of each
         int files;  // in all
     };
-    const Case cases[] = {{{200}, 600}, {{12000}, 600}, {{300, 301, 302}, 1200}};
+    const Case cases[] = {{{200}, 600}, {{12000}, 600}, {{300, 301, 302}, 1200}, {{100}, 8400}};
     for (const Case& test : cases) {
         const std::uint64_t first = test.sizes.front();
         SCOPED_TRACE(first);
