@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,6 +162,11 @@ int main(int argc, char* argv[])
     UseFailureLog(false);
     // Every ending signal ends the run cleanly instead.
     platform::CatchEndingSignals(RequestStop);
+    // glibc hands memory freed at the top of a thread's heap back to the
+    // kernel from 128 KiB on, and the walk frees and takes again about that
+    // much for every few hundred names: the kernel then clears the same
+    // pages again and again. Up to a mebibyte a heap is kept instead.
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
     CommandLine line;
     std::string problem;
     switch (ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, problem)) {

@@ -38,8 +38,9 @@ constexpr std::size_t maxOpenTogether = 256;
 constexpr std::uint64_t blockBudget = 64u << 10;
 constexpr std::uint64_t smallestBlock = 32u << 10;
 constexpr std::uint64_t largestBlock = 64u << 10;
-// Heads are read this many members at a time: their records are held meanwhile.
-constexpr std::uint32_t headChunk = 8192;
+// Heads are read this many members at a time: their records, and those of
+// the next chunk, fetched meanwhile, are held.
+constexpr std::uint32_t headChunk = 4096;
 // From this many files on, heads are read folder by folder; from the second
 // number on, on both cores.
 constexpr std::size_t groupedFrom = 64;

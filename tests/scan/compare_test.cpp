@@ -305,8 +305,8 @@ TEST_F(CompareTest, ALargeRunOfOneHeadMatchesThePairwiseComparison)
 // partitions of equal heads, shared between both cores, whose members differ
 // in their last byte only. Several large runs of about one length are
 // grouped side by side, a run on each core, an odd one out alone. The
-// largest run is read in two chunks, the second one's records fetched while
-// the first is read.
+// largest run is read in chunks, each one's records fetched while the one
+// before is read.
 TEST_F(CompareTest, ALargeRunReadOnBothCoresMatchesThePairwiseComparison)
 {
     struct Case {
