@@ -94,6 +94,7 @@ void KeepLargeBlocksMapped()
 {
     // A bound set here is one glibc never moves.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 }
 
 EndingSignals::EndingSignals(QWidget& window) : mainWindow(window)

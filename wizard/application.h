@@ -27,7 +27,9 @@ void PrepareSettings();
 // out of the heap, where a list of a million entries, built around their
 // holes, keeps some 30 MB resident that nothing uses. Smaller blocks, the
 // scan's read buffers among them, stay in the heap, where they are cheaper
-// to get.
+// to get. Up to 1 MiB freed at the top of a heap stays too: the walk frees
+// and takes back about a hundred KiB every few hundred names, and the
+// kernel would clear those pages again each time.
 void KeepLargeBlocksMapped();
 
 // Every signal whose default action ends the process (hang-up, Ctrl-C,
