@@ -250,8 +250,8 @@ struct FolderEntries::Batch {
     std::size_t Size() const { return names.size(); }
 
     // Describes the first entry no thread has taken, looked up through
-    // within (the folder, open), or the folder's stream; false when none is
-    // left.
+    // within (the folder, open), or the descriptor its names are read
+    // through; false when none is left.
     bool DescribeNext(int within = -1)
     {
         const std::size_t i = taken.fetch_add(1, std::memory_order_relaxed);
@@ -270,8 +270,9 @@ struct FolderEntries::Batch {
     // It looks them up through a descriptor of its own for the folder: two
     // threads looking up names through one descriptor would both count
     // themselves among its users at every entry, on one shared counter. The
-    // stream stays open while any entry is left to take, so a descriptor
-    // opened too late, after the stream closed, is never looked through.
+    // descriptor the names are read through stays open while any entry is
+    // left to take, so a descriptor opened too late, after it closed, is
+    // never looked through.
     void DescribeRest()
     {
         if (taken.load(std::memory_order_relaxed) >= names.size())
@@ -309,7 +310,7 @@ struct FolderEntries::Batch {
     const WIN32_FIND_DATAA& Described(std::size_t i) const { return described[i]; }
 
 private:
-    // Valid while entries are left to take: the folder's stream and its
+    // Valid while entries are left to take: the folder's descriptor and its
     // reader outlive that (see Settle).
     const int folder;
     const std::string& path;

@@ -113,7 +113,7 @@ public:
     // fails (another last error).
     bool Next(WIN32_FIND_DATAA& entry);
 
-    // Closes the stream and keeps where reading stands, so that a walk far
+    // Closes the folder and keeps where reading stands, so that a walk far
     // below holds no descriptor for this folder; Resume goes on from there.
     void SetAside();
     // Reads on where SetAside left off, from folder, the same folder opened
@@ -129,7 +129,7 @@ private:
     // nullptr when none is left (last error set).
     std::shared_ptr<Batch> ReadBatch();
     // Waits until no other thread describes an entry of the batch, so that
-    // the stream may close; with describeRest, the entries no thread took
+    // the folder may close; with describeRest, the entries no thread took
     // yet are described first, else they are left undescribed.
     static void Settle(const std::shared_ptr<Batch>& batch, bool describeRest);
 

@@ -16,8 +16,6 @@
 #include <memory>
 #include <numeric>
 #include <tuple>
-#include <chrono>
-#include <cstdio>
 #include <string_view>
 
 namespace {
