@@ -45,6 +45,7 @@ scale_tools="samefold jdupes rmlint"
 scan=$repo/build/cli/samefold-scan
 make_workload=$repo/build/bench/scan/make_workload
 normalise=$repo/build/bench/scan/normalise_groups
+timed_run=$repo/build/bench/scan/timed_run
 
 as_root=""
 [ "$(id -u)" -eq 0 ] || as_root=sudo
@@ -102,57 +103,63 @@ limit_of() {
 }
 
 # Runs a command once, stopped after LIMIT seconds: "SECONDS KIB" on
-# standard output, or "timeout". A finder's own exit status is not judged
-# here (samefold-scan's is 1 when it left a file out): its groups are.
+# standard output (wall time to the microsecond, peak memory), or "timeout".
+# A finder's own exit status is not judged here (samefold-scan's is 1 when it
+# left a file out): its groups are.
 timed() {
     output=$1 timed_limit=$2; shift 2
-    status=0
-    /usr/bin/time -f "%e %M" -o "$work/time" timeout "$timed_limit" "$@" >"$output" 2>"$work/stderr" || status=$?
-    if [ $status -eq 124 ]; then
-        echo timeout
-    else
-        tail -n 1 "$work/time"
-    fi
+    "$timed_run" "$timed_limit" "$output" "$work/stderr" "$@"
 }
 
 # Runs TOOL once on TREE, its standard output into OUTPUT, stopped after
 # LIMIT seconds, as timed does. rdfind and rmlint write their results into a
-# folder emptied first: rmlint keeps a dated copy of any file it would
-# replace.
+# folder emptied first (rmlint keeps a dated copy of any file it would
+# replace); they are copied to OUTPUT.
 run_tool() {
     rm -rf "$work/results"
     mkdir "$work/results"
     # shellcheck disable=SC2046
     timed "$3" "$4" $(command_of "$1" "$2")
+    case $1 in
+    rdfind | rmlint*) [ ! -f "$work/results/$1.txt" ] || cp "$work/results/$1.txt" "$3" ;;
+    esac
 }
 
-# Runs TOOL on TREE --runs times: one line a run in $work/TOOL.times and
-# $work/TOOL.memory, both left empty when a run was stopped; then its groups
-# in $work/TOOL.groups.
-measure() {
-    : >"$work/$1.times"
-    : >"$work/$1.memory"
-    rm -f "$work/$1.groups"
+# Runs each of TOOLS on TREE --runs times, in rounds: every tool once, then
+# every tool again, so that a change in the machine's speed while the tree is
+# measured falls on all of them alike. One line a run goes to $work/TOOL.times
+# and $work/TOOL.memory; a tool stopped once takes no further part and both
+# its files are left empty. Then each tool's groups go to $work/TOOL.groups.
+measure_all() {
+    tree=$1; shift
+    for tool in "$@"; do
+        : >"$work/$tool.times"
+        : >"$work/$tool.memory"
+        rm -f "$work/$tool.groups" "$work/$tool.stopped"
+    done
     i=0
     while [ $i -lt "$runs" ]; do
-        result=$(run_tool "$1" "$2" "$work/$1.out" "$(limit_of "$1")")
-        if [ "$result" = timeout ]; then
-            : >"$work/$1.times"
-            : >"$work/$1.memory"
-            return
-        fi
-        echo "$result" | cut -d' ' -f1 >>"$work/$1.times"
-        echo "$result" | cut -d' ' -f2 >>"$work/$1.memory"
+        for tool in "$@"; do
+            [ ! -f "$work/$tool.stopped" ] || continue
+            result=$(run_tool "$tool" "$tree" "$work/$tool.out" "$(limit_of "$tool")")
+            if [ "$result" = timeout ]; then
+                : >"$work/$tool.times"
+                : >"$work/$tool.memory"
+                touch "$work/$tool.stopped"
+                continue
+            fi
+            echo "$result" | cut -d' ' -f1 >>"$work/$tool.times"
+            echo "$result" | cut -d' ' -f2 >>"$work/$tool.memory"
+        done
         i=$((i + 1))
     done
-    case $1 in
-    rdfind | rmlint*) cp "$work/results/$1.txt" "$work/$1.out" ;;
-    esac
-    "$normalise" "$(format_of "$1")" "$work/$1.out" >"$work/$1.groups"
+    for tool in "$@"; do
+        [ -f "$work/$tool.stopped" ] || "$normalise" "$(format_of "$tool")" "$work/$tool.out" >"$work/$tool.groups"
+    done
 }
 
 median() {
-    sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) printf "%.3f\n", v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 maximum() {
@@ -218,8 +225,9 @@ if [ $scale = yes ]; then
         warm "$tree"
         files=$(find "$tree" -type f | wc -l)
         line="$name $files files:"
+        # shellcheck disable=SC2086
+        measure_all "$tree" $scale_tools
         for tool in $scale_tools; do
-            measure "$tool" "$tree"
             if [ ! -s "$work/$tool.times" ]; then
                 line="$line $tool >${limit}s |"
                 continue
@@ -244,7 +252,7 @@ for workload in $workloads; do
     : >"$work/floor"
     i=0
     while [ $i -lt "$runs" ]; do
-        timed /dev/null "$limit" find "$tree" -type f -printf '%s\n' | cut -d' ' -f1 >>"$work/floor"
+        timed "$work/floor.out" "$limit" find "$tree" -type f -printf '%s\n' | cut -d' ' -f1 >>"$work/floor"
         i=$((i + 1))
     done
     floor=$(median <"$work/floor")
@@ -253,8 +261,9 @@ for workload in $workloads; do
     samefold_time=""
     fastest_peer=""
     fastest_time=""
+    # shellcheck disable=SC2086
+    measure_all "$tree" $tools
     for tool in $tools; do
-        measure "$tool" "$tree"
         if [ ! -s "$work/$tool.times" ]; then
             line="$line $tool >$(limit_of "$tool")s |"
             continue
