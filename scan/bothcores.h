@@ -5,7 +5,6 @@
 // scheduled soon costs nothing: the caller then does the items itself.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -13,7 +12,6 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 // Whether the machine has a second core to share work with.
 bool HasSecondCore();
@@ -22,27 +20,6 @@ bool HasSecondCore();
 // returns when every call has returned. With fewer than two items, or on a
 // single core, all run on this thread.
 void ForEachOnBothCores(std::size_t count, const std::function<void(std::size_t)>& work);
-
-// Sorts items as std::sort does, each half on a core of its own, then
-// merges the halves: the comparison sorts tens of thousands of entries at
-// a time while the second core would wait.
-template <typename Item, typename Less = std::less<>>
-void SortOnBothCores(std::vector<Item>& items, Less less = Less())
-{
-    constexpr std::size_t sharedFrom = 8192;
-    const auto middle = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
-    if (items.size() < sharedFrom || !HasSecondCore()) {
-        std::sort(items.begin(), items.end(), less);
-        return;
-    }
-    ForEachOnBothCores(2, [&](std::size_t half) {
-        if (half == 0)
-            std::sort(items.begin(), middle, less);
-        else
-            std::sort(middle, items.end(), less);
-    });
-    std::inplace_merge(items.begin(), middle, items.end(), less);
-}
 
 // A thread of its own that runs the work it is given, in the order given,
 // while the giver goes on: work that the giver would otherwise do itself

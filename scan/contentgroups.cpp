@@ -6,6 +6,7 @@
 #include "scan/keyedhash.h"
 #include "scan/scanstate.h"
 #include "support/afile.h"
+#include "support/radixsort.h"
 
 #include <algorithm>
 #include <array>
@@ -242,16 +243,6 @@ private:
         return every;
     }
 
-    // Sorts on both cores when the run has them to itself.
-    template <typename Item>
-    void Sort(std::vector<Item>& items) const
-    {
-        if (bothCores)
-            SortOnBothCores(items);
-        else
-            std::sort(items.begin(), items.end());
-    }
-
     // Waits out a pause; false on a stop request.
     static bool MayGoOn()
     {
@@ -278,10 +269,6 @@ private:
         struct Listed {
             std::uint64_t Device, FileId;
             std::uint32_t Index, Member;
-            bool operator<(const Listed& other) const
-            {
-                return std::tie(Device, FileId, Index) < std::tie(other.Device, other.FileId, other.Index);
-            }
         };
         std::vector<Listed> listed;
         listed.reserve(count);
@@ -293,10 +280,24 @@ private:
                 return StepResult::Failed;
             listed.push_back(Listed{record.Identity.Device, record.Identity.FileId, record.Index, m});
         }
-        Sort(listed);
-        for (std::size_t i = 1; i < listed.size(); ++i) {
-            if (listed[i].Device == listed[i - 1].Device && listed[i].FileId == listed[i - 1].FileId)
-                result.States[listed[i].Member] = FileState::NotComparable;
+        // By file number, then, among the few members that share one, by
+        // device and list position.
+        RadixSort(listed, [](const Listed& file) { return file.FileId; });
+        for (std::size_t start = 0; start < listed.size();) {
+            std::size_t end = start + 1;
+            while (end < listed.size() && listed[end].FileId == listed[start].FileId)
+                ++end;
+            if (end - start >= 2) {
+                std::sort(listed.begin() + static_cast<std::ptrdiff_t>(start),
+                          listed.begin() + static_cast<std::ptrdiff_t>(end), [](const Listed& a, const Listed& b) {
+                              return std::tie(a.Device, a.Index) < std::tie(b.Device, b.Index);
+                          });
+                for (std::size_t i = start + 1; i < end; ++i) {
+                    if (listed[i].Device == listed[i - 1].Device)
+                        result.States[listed[i].Member] = FileState::NotComparable;
+                }
+            }
+            start = end;
         }
         return StepResult::Completed;
     }
@@ -310,7 +311,8 @@ private:
             if (result.States[m] == FileState::Comparable)
                 byHash.emplace_back(hashes[m], m);
         }
-        Sort(byHash);
+        // Stable: members of one hash stay in member order.
+        RadixSort(byHash, [](const std::pair<std::uint64_t, std::uint32_t>& member) { return member.first; });
         Classes partitions;
         for (std::size_t start = 0; start < byHash.size();) {
             std::size_t end = start + 1;

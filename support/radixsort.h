@@ -3,7 +3,7 @@
 // at a time, in as many rounds as the largest key needs (two for keys below
 // 4 M, three below 8 G). Stable: items with equal keys keep their order.
 // Millions of items sort in a fraction of a comparison sort's time, for a
-// second vector of items while it runs.
+// second vector of items while it runs; a few are sorted by comparing.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +18,14 @@ void RadixSort(std::vector<Item>& items, KeyOf keyOf)
 {
     constexpr unsigned digitBits = 11;
     constexpr std::uint64_t digits = std::uint64_t{1} << digitBits;
+    // Below this many, a round's counters cost more than comparing.
+    constexpr std::size_t fewItems = 1024;
+    if (items.size() < fewItems) {
+        std::stable_sort(items.begin(), items.end(), [&keyOf](const Item& a, const Item& b) {
+            return static_cast<std::uint64_t>(keyOf(a)) < static_cast<std::uint64_t>(keyOf(b));
+        });
+        return;
+    }
     std::uint64_t largest = 0;
     for (const Item& item : items)
         largest = std::max<std::uint64_t>(largest, keyOf(item));

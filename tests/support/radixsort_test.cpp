@@ -19,7 +19,7 @@ TEST(RadixSort, SortsLikeAStableSortWhateverTheKeysWidth)
     std::mt19937_64 random(7);
     for (const unsigned bits : {0u, 1u, 11u, 12u, 33u, 63u, 64u}) {
         SCOPED_TRACE(bits);
-        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{5000}}) {
+        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{5000}}) {
             std::vector<Item> items(count);
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::uint64_t key = bits == 0 ? 0 : random() >> (64 - bits);
