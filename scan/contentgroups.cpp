@@ -266,38 +266,54 @@ private:
     // the walk ran): only the first listed is compared.
     StepResult SetAsideOtherNames()
     {
-        struct Listed {
-            std::uint64_t Device, FileId;
-            std::uint32_t Index, Member;
-        };
-        std::vector<Listed> listed;
-        listed.reserve(count);
+        // Members in order of file number; only the few that share one are
+        // told apart by device and list position.
+        std::vector<std::uint64_t> fileIds(count);
         FileRecord record;
         for (std::uint32_t m = 0; m < count; ++m) {
             if (!MayGoOn())
                 return StepResult::Stopped;
             if (!source.RecordOf(m, record))
                 return StepResult::Failed;
-            listed.push_back(Listed{record.Identity.Device, record.Identity.FileId, record.Index, m});
+            fileIds[m] = record.Identity.FileId;
         }
-        // By file number, then, among the few members that share one, by
-        // device and list position.
-        RadixSort(listed, [](const Listed& file) { return file.FileId; });
-        for (std::size_t start = 0; start < listed.size();) {
+        Members byFileId = EveryMember();
+        RadixSort(byFileId, [&fileIds](std::uint32_t m) { return fileIds[m]; });
+        for (std::size_t start = 0; start < byFileId.size();) {
             std::size_t end = start + 1;
-            while (end < listed.size() && listed[end].FileId == listed[start].FileId)
+            while (end < byFileId.size() && fileIds[byFileId[end]] == fileIds[byFileId[start]])
                 ++end;
             if (end - start >= 2) {
-                std::sort(listed.begin() + static_cast<std::ptrdiff_t>(start),
-                          listed.begin() + static_cast<std::ptrdiff_t>(end), [](const Listed& a, const Listed& b) {
-                              return std::tie(a.Device, a.Index) < std::tie(b.Device, b.Index);
-                          });
-                for (std::size_t i = start + 1; i < end; ++i) {
-                    if (listed[i].Device == listed[i - 1].Device)
-                        result.States[listed[i].Member] = FileState::NotComparable;
-                }
+                const StepResult status = SetAsideLaterNames(&byFileId[start], end - start);
+                if (status != StepResult::Completed)
+                    return status;
             }
             start = end;
+        }
+        return StepResult::Completed;
+    }
+
+    // Of count members with one file number, those on a device already met
+    // under a name listed before theirs.
+    StepResult SetAsideLaterNames(const std::uint32_t* members, std::size_t count)
+    {
+        struct Listed {
+            std::uint64_t Device;
+            std::uint32_t Index, Member;
+        };
+        std::vector<Listed> listed;
+        FileRecord record;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!source.RecordOf(members[i], record))
+                return StepResult::Failed;
+            listed.push_back(Listed{record.Identity.Device, record.Index, members[i]});
+        }
+        std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+            return std::tie(a.Device, a.Index) < std::tie(b.Device, b.Index);
+        });
+        for (std::size_t i = 1; i < listed.size(); ++i) {
+            if (listed[i].Device == listed[i - 1].Device)
+                result.States[listed[i].Member] = FileState::NotComparable;
         }
         return StepResult::Completed;
     }
@@ -306,25 +322,21 @@ private:
     // each in member order, the partitions in order of their first member.
     Classes PartitionByHash(const Members& members, const std::vector<std::uint64_t>& hashes) const
     {
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash;
+        Members byHash;
         for (std::uint32_t m : members) {
             if (result.States[m] == FileState::Comparable)
-                byHash.emplace_back(hashes[m], m);
+                byHash.push_back(m);
         }
         // Stable: members of one hash stay in member order.
-        RadixSort(byHash, [](const std::pair<std::uint64_t, std::uint32_t>& member) { return member.first; });
+        RadixSort(byHash, [&hashes](std::uint32_t m) { return hashes[m]; });
         Classes partitions;
         for (std::size_t start = 0; start < byHash.size();) {
             std::size_t end = start + 1;
-            while (end < byHash.size() && byHash[end].first == byHash[start].first)
+            while (end < byHash.size() && hashes[byHash[end]] == hashes[byHash[start]])
                 ++end;
-            if (end - start >= 2) {
-                Members partition;
-                partition.reserve(end - start);
-                for (std::size_t i = start; i < end; ++i)
-                    partition.push_back(byHash[i].second);
-                partitions.push_back(std::move(partition));
-            }
+            if (end - start >= 2)
+                partitions.emplace_back(byHash.begin() + static_cast<std::ptrdiff_t>(start),
+                                        byHash.begin() + static_cast<std::ptrdiff_t>(end));
             start = end;
         }
         std::sort(partitions.begin(), partitions.end());

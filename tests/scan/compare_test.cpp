@@ -168,6 +168,30 @@ TEST_F(CompareTest, AFileThatChangedSizeSinceTheWalkIsNeverGrouped)
     EXPECT_TRUE(host.Entries.empty());
 }
 
+// A name linked in while the walk ran lists one file twice: only the name
+// listed first takes part, whether the run is short or long, and whichever
+// of the two comes first in the index.
+TEST_F(CompareTest, AFileListedUnderTwoNamesIsComparedOnceUnderTheFirst)
+{
+    const std::string a = File("a", "same"), copy = File("copy", "same");
+    const std::string linked = tree.Path("files/linked");
+    ASSERT_EQ(::link(a.c_str(), linked.c_str()), 0);
+    for (const std::size_t others : {std::size_t{0}, std::size_t{1500}}) {
+        for (const bool linkedFirst : {false, true}) {
+            SCOPED_TRACE(std::to_string(others) + (linkedFirst ? " linked first" : " linked last"));
+            std::vector<ListedFile> files;
+            for (std::size_t i = 0; i < others; ++i)
+                files.push_back({File("other" + std::to_string(i), std::to_string(1000 + i)), 4});
+            const std::string first = linkedFirst ? linked : a, second = linkedFirst ? a : linked;
+            files.insert(files.begin() + static_cast<std::ptrdiff_t>(others / 2), {first, 4});
+            files.push_back({copy, 4});
+            files.push_back({second, 4});
+            ASSERT_EQ(Compare(files, true), StepResult::Completed);
+            EXPECT_EQ(host.Entries, (std::vector<Published>{Identical(first, false, 4), Identical(copy, true, 4)}));
+        }
+    }
+}
+
 TEST_F(CompareTest, SizesBeyondFourGibibytesAreNeverTruncated)
 {
     const std::string big = tree.Write("files/big", "");
