@@ -105,9 +105,12 @@ limit_of() {
 # Runs a command once, stopped after LIMIT seconds: "SECONDS KIB" on
 # standard output (wall time to the microsecond, peak memory), or "timeout".
 # A finder's own exit status is not judged here (samefold-scan's is 1 when it
-# left a file out): its groups are.
+# left a file out): its groups are. Each run starts a second after the one
+# before: for a second or so after a finder that held a gigabyte ends, the
+# next runs 15 % slower (measured on mixed after rmlint-paranoid).
 timed() {
     output=$1 timed_limit=$2; shift 2
+    sleep 1
     "$timed_run" "$timed_limit" "$output" "$work/stderr" "$@"
 }
 
@@ -279,7 +282,7 @@ for workload in $workloads; do
             fastest_peer=$tool
         fi
     done
-    ratio=$(awk -v a="$samefold_time" -v b="$fastest_time" 'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b; else print "-" }')
+    ratio=$(awk -v a="$samefold_time" -v b="$fastest_time" 'BEGIN { if (a != "" && b > 0) printf "%.3f", a / b; else print "-" }')
     # shellcheck disable=SC2086
     echo "$line samefold/fastest peer ($fastest_peer) ${ratio} | find floor ${floor}s | same groups: $(agreement_of $tools)"
 
