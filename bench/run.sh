@@ -105,13 +105,15 @@ limit_of() {
 # Runs a command once, stopped after LIMIT seconds: "SECONDS KIB" on
 # standard output (wall time to the microsecond, peak memory), or "timeout".
 # A finder's own exit status is not judged here (samefold-scan's is 1 when it
-# left a file out): its groups are. Each run starts a second after the one
-# before: for a second or so after a finder that held a gigabyte ends, the
-# next runs 15 % slower (measured on mixed after rmlint-paranoid).
+# left a file out): its groups are. Each run waits first as long as the run
+# before took, one to five seconds: after five seconds of rmlint on both
+# cores, samefold-scan and jdupes ran 15 to 25 % slower for the next few
+# seconds (a second's wait was enough after a quick run, not after rmlint).
 timed() {
     output=$1 timed_limit=$2; shift 2
-    sleep 1
-    "$timed_run" "$timed_limit" "$output" "$work/stderr" "$@"
+    rest=$(awk '{ t = ($1 == "timeout") ? 5 : $1 + 0; print (t < 1) ? 1 : ((t > 5) ? 5 : t) }' "$work/last" 2>/dev/null || echo 1)
+    sleep "$rest"
+    "$timed_run" "$timed_limit" "$output" "$work/stderr" "$@" | tee "$work/last"
 }
 
 # Runs TOOL once on TREE, its standard output into OUTPUT, stopped after
