@@ -106,12 +106,13 @@ limit_of() {
 # standard output (wall time to the microsecond, peak memory), or "timeout".
 # A finder's own exit status is not judged here (samefold-scan's is 1 when it
 # left a file out): its groups are. Each run waits first as long as the run
-# before took, one to five seconds: after five seconds of rmlint on both
-# cores, samefold-scan and jdupes ran 15 to 25 % slower for the next few
-# seconds (a second's wait was enough after a quick run, not after rmlint).
+# before took, one to twenty seconds: this machine runs slower for some
+# seconds after a long run on both cores (samefold-scan on same-size 15 to
+# 25 % slower for ten seconds after a minute of both cores busy, and after
+# rmlint), which in rounds fell on the finder that follows rmlint.
 timed() {
     output=$1 timed_limit=$2; shift 2
-    rest=$(awk '{ t = ($1 == "timeout") ? 5 : $1 + 0; print (t < 1) ? 1 : ((t > 5) ? 5 : t) }' "$work/last" 2>/dev/null || echo 1)
+    rest=$(awk '{ t = ($1 == "timeout") ? 20 : $1 + 0; print (t < 1) ? 1 : ((t > 20) ? 20 : t) }' "$work/last" 2>/dev/null || echo 1)
     sleep "$rest"
     "$timed_run" "$timed_limit" "$output" "$work/stderr" "$@" | tee "$work/last"
 }
@@ -132,7 +133,8 @@ run_tool() {
 
 # Runs each of TOOLS on TREE --runs times, in rounds: every tool once, then
 # every tool again, so that a change in the machine's speed while the tree is
-# measured falls on all of them alike. One line a run goes to $work/TOOL.times
+# measured falls on all of them alike; the tree is read whole before each
+# round. One line a run goes to $work/TOOL.times
 # and $work/TOOL.memory; a tool stopped once takes no further part and both
 # its files are left empty. Then each tool's groups go to $work/TOOL.groups.
 measure_all() {
@@ -144,6 +146,10 @@ measure_all() {
     done
     i=0
     while [ $i -lt "$runs" ]; do
+        # The machine pages out what was not read for a minute: after rmlint's
+        # hundred seconds on a tree of a million files, the files it read
+        # first are partly on disk again.
+        warm "$tree"
         for tool in "$@"; do
             [ ! -f "$work/$tool.stopped" ] || continue
             result=$(run_tool "$tool" "$tree" "$work/$tool.out" "$(limit_of "$tool")")
