@@ -293,9 +293,9 @@ private:
         return StepResult::Completed;
     }
 
-    // Of count members with one file number, those on a device already met
+    // Of the members sharing one file number, those on a device already met
     // under a name listed before theirs.
-    StepResult SetAsideLaterNames(const std::uint32_t* members, std::size_t count)
+    StepResult SetAsideLaterNames(const std::uint32_t* members, std::size_t sharing)
     {
         struct Listed {
             std::uint64_t Device;
@@ -303,7 +303,7 @@ private:
         };
         std::vector<Listed> listed;
         FileRecord record;
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < sharing; ++i) {
             if (!source.RecordOf(members[i], record))
                 return StepResult::Failed;
             listed.push_back(Listed{record.Identity.Device, record.Index, members[i]});
