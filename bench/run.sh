@@ -133,10 +133,11 @@ run_tool() {
 
 # Runs each of TOOLS on TREE --runs times, in rounds: every tool once, then
 # every tool again, so that a change in the machine's speed while the tree is
-# measured falls on all of them alike; the tree is read whole before each
-# round. One line a run goes to $work/TOOL.times
-# and $work/TOOL.memory; a tool stopped once takes no further part and both
-# its files are left empty. Then each tool's groups go to $work/TOOL.groups.
+# measured falls on all of them alike. The caller reads the tree whole
+# before; it is read again before each later round. One line a run goes to
+# $work/TOOL.times and $work/TOOL.memory; a tool stopped once takes no
+# further part and both its files are left empty. Then each tool's groups go
+# to $work/TOOL.groups.
 measure_all() {
     tree=$1; shift
     for tool in "$@"; do
@@ -149,7 +150,7 @@ measure_all() {
         # The machine pages out what was not read for a minute: after rmlint's
         # hundred seconds on a tree of a million files, the files it read
         # first are partly on disk again.
-        warm "$tree"
+        [ $i -eq 0 ] || warm "$tree"
         for tool in "$@"; do
             [ ! -f "$work/$tool.stopped" ] || continue
             result=$(run_tool "$tool" "$tree" "$work/$tool.out" "$(limit_of "$tool")")
@@ -170,7 +171,7 @@ measure_all() {
 }
 
 median() {
-    sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) printf "%.3f\n", v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else printf "%.3f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 maximum() {
