@@ -145,13 +145,24 @@ measure_all() {
         : >"$work/$tool.memory"
         rm -f "$work/$tool.groups" "$work/$tool.stopped"
     done
+    # Every other round runs the finders in reverse order. A finder that
+    # follows rmlint's gigabyte on this machine runs slower for its first
+    # seconds (samefold-scan on many-tiny 5.1 s, then 4.3), and in rounds of
+    # one order the first finder listed would follow it every time; in
+    # rounds that turn back, only the rmlints and duff ever follow them.
+    backward=
+    for tool in "$@"; do
+        backward="$tool $backward"
+    done
     i=0
     while [ $i -lt "$runs" ]; do
         # The machine pages out what was not read for a minute: after rmlint's
         # hundred seconds on a tree of a million files, the files it read
         # first are partly on disk again.
         [ $i -eq 0 ] || warm "$tree"
-        for tool in "$@"; do
+        order="$*"
+        [ $((i % 2)) -eq 0 ] || order=$backward
+        for tool in $order; do
             [ ! -f "$work/$tool.stopped" ] || continue
             result=$(run_tool "$tool" "$tree" "$work/$tool.out" "$(limit_of "$tool")")
             if [ "$result" = timeout ]; then
