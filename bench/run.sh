@@ -108,8 +108,9 @@ limit_of() {
 # left a file out): its groups are. Each run waits first as long as the run
 # before took, one to twenty seconds: this machine runs slower for some
 # seconds after a long run on both cores (samefold-scan on same-size 15 to
-# 25 % slower for ten seconds after a minute of both cores busy, and after
-# rmlint), which in rounds fell on the finder that follows rmlint.
+# 25 % slower for ten seconds after a minute of both cores busy). What
+# follows rmlint's gigabyte is not undone by waiting; measure_all's order
+# keeps that off the other finders.
 timed() {
     output=$1 timed_limit=$2; shift 2
     rest=$(awk '{ t = ($1 == "timeout") ? 20 : $1 + 0; print (t < 1) ? 1 : ((t > 20) ? 20 : t) }' "$work/last" 2>/dev/null || echo 1)
